@@ -1,0 +1,33 @@
+#pragma once
+// The one source of "now" for the backend, pinnable by tests, and the
+// date and time texts built from it (all in the local time zone).
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace korvalo::text {
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+// The current time, or the pinned one while a ClockPin is alive.
+TimePoint Now();
+
+// Pins Now() to a fixed time for the lifetime of the object (tests only).
+class ClockPin {
+ public:
+  explicit ClockPin(TimePoint t);
+  ~ClockPin();
+  ClockPin(const ClockPin&) = delete;
+  ClockPin& operator=(const ClockPin&) = delete;
+};
+
+std::string LocalDate(TimePoint t);    // YYYY-MM-DD
+std::string Today();                   // LocalDate(Now())
+std::string LogStamp(TimePoint t);     // YYYY/MM/DD HH:MM:SS
+std::string BackupStamp(TimePoint t);  // YYYYMMDD-HHMMSS
+
+// Writes "YYYY/MM/DD HH:MM:SS message\n" to standard error in one write.
+void LogLine(std::string_view message);
+
+}  // namespace korvalo::text
