@@ -75,10 +75,10 @@ std::string_view ContentTypeFor(std::string_view file_path) {
     std::string_view mime;
   };
   static constexpr Type kTypes[] = {
-      {".html", "text/html; charset=utf-8"},
-      {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},
+      {".html", "text/html"},
+      {".js", "text/javascript"},
+      {".mjs", "text/javascript"},
+      {".css", "text/css"},
       {".json", "application/json"},
       {".map", "application/json"},
       {".webmanifest", "application/manifest+json"},
@@ -94,7 +94,7 @@ std::string_view ContentTypeFor(std::string_view file_path) {
       {".ttf", "font/ttf"},
       {".otf", "font/otf"},
       {".wasm", "application/wasm"},
-      {".txt", "text/plain; charset=utf-8"},
+      {".txt", "text/plain"},
   };
   for (const Type& t : kTypes) {
     if (EndsWithNoCase(file_path, t.ext)) return t.mime;

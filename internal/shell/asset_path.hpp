@@ -14,8 +14,9 @@ namespace korvalo::shell {
 // not), a trailing '/', backslashes, NUL bytes and malformed escapes.
 const embed::File* ResolveAsset(std::span<const embed::File> files, std::string_view path);
 
-// The Content-Type of a packed file, chosen by its extension (any case);
-// "application/octet-stream" when unknown.
+// The MIME type of a packed file, chosen by its extension (any case);
+// "application/octet-stream" when unknown. Bare types without parameters:
+// WebKit compares a custom scheme's type as a whole when nosniff is set.
 std::string_view ContentTypeFor(std::string_view file_path);
 
 }  // namespace korvalo::shell

@@ -63,9 +63,9 @@ TEST(ContentTypeForTest, ChoosesByExtensionInAnyCase) {
     std::string_view path;
     std::string_view want;
   } cases[] = {
-      {"index.html", "text/html; charset=utf-8"},
-      {"assets/index-abc.js", "text/javascript; charset=utf-8"},
-      {"assets/app.css", "text/css; charset=utf-8"},
+      {"index.html", "text/html"},
+      {"assets/index-abc.js", "text/javascript"},
+      {"assets/app.css", "text/css"},
       {"favicon.SVG", "image/svg+xml"},
       {"assets/font.woff2", "font/woff2"},
       {"assets/logo.png", "image/png"},
