@@ -4,4 +4,5 @@ list(APPEND KORVALO_CORE_SOURCES
   internal/lead/handler.cpp
 )
 list(APPEND KORVALO_TEST_SOURCES
+  internal/lead/service_test.cpp
 )
