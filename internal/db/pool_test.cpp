@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "internal/lead/service.hpp"
 #include "internal/testing/temp_dir.hpp"
 
 namespace korvalo::db {
@@ -105,6 +106,24 @@ TEST_F(PoolTest, ConcurrentReadersAndWritersSeeNoBusyError) {
   EXPECT_EQ(failures.load(), 0) << first_failure;
   EXPECT_GT(writes.load(), 0);
   EXPECT_EQ(Scalar("PRAGMA integrity_check"), "ok");
+}
+
+// A write that still meets a lock after the busy timeout fails with the
+// engine's message, wrapped by the operation, and writes nothing.
+TEST_F(PoolTest, WriteBlockedPastTheTimeoutFailsCleanly) {
+  auto holder = pool_->Acquire();
+  ASSERT_TRUE(holder->ExecScript("BEGIN EXCLUSIVE"));
+  auto q = lead::New(*pool_);
+  auto s = lead::NewService(q);
+  lead::CreateInput in;
+  in.BusinessName = "x";
+  in.Status = "Won";
+  auto r = s.Create(in);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message, "create lead: database is locked");
+  EXPECT_EQ(r.error().code, ErrorCode::kBusy);
+  ASSERT_TRUE(holder->ExecScript("COMMIT"));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM leads"), "0");
 }
 
 }  // namespace
