@@ -1,0 +1,11 @@
+list(APPEND KORVALO_CORE_SOURCES
+  internal/db/conn.cpp
+  internal/db/pool.cpp
+  internal/db/migrate.cpp
+  internal/db/open.cpp
+  internal/db/named.cpp
+)
+list(APPEND KORVALO_TEST_SOURCES
+  internal/db/migrate_test.cpp
+  internal/db/pool_test.cpp
+)

@@ -1,0 +1,8 @@
+list(APPEND KORVALO_CORE_SOURCES
+  internal/jobapplication/db.cpp
+  internal/jobapplication/service.cpp
+  internal/jobapplication/handler.cpp
+)
+list(APPEND KORVALO_TEST_SOURCES
+  internal/jobapplication/service_test.cpp
+)
