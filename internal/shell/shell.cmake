@@ -45,13 +45,35 @@ set(CPACK_STRIP_FILES ON)
 include(CPack)
 
 if(KORVALO_BUILD_TESTS)
+  # The same program, copying the page's console to stdout: the window tests
+  # read Content-Security-Policy reports from it. Never installed.
+  add_library(korvalo_shell_console STATIC
+    internal/shell/gtk_dialogs.cpp
+    internal/shell/gtk_shell.cpp
+    internal/shell/gtk_theme.cpp
+  )
+  target_compile_definitions(korvalo_shell_console PRIVATE KORVALO_PAGE_CONSOLE_TO_STDOUT)
+  target_link_libraries(korvalo_shell_console
+    PUBLIC korvalo_core
+    PRIVATE PkgConfig::GTK3 PkgConfig::WEBKITGTK korvalo_warnings)
+  add_executable(korvalo_console main.cpp)
+  target_compile_definitions(korvalo_console PRIVATE KORVALO_APP_ID="${KORVALO_APP_ID}")
+  target_link_libraries(korvalo_console
+    PRIVATE korvalo_core korvalo_assets korvalo_shell_console korvalo_warnings)
+
   # A helper that closes a window the way a window manager's close button does.
   find_package(X11 REQUIRED)
   add_executable(korvalo_xclose internal/shell/testing/xclose.cpp)
   target_link_libraries(korvalo_xclose PRIVATE X11::X11 korvalo_warnings)
 
+  if(assets_dir STREQUAL KORVALO_ASSETS_DIR)
+    set(packed_page page)
+  else()
+    set(packed_page placeholder)
+  endif()
   add_test(NAME window_tests
            COMMAND "${CMAKE_SOURCE_DIR}/internal/shell/window_test.sh"
-                   $<TARGET_FILE:korvalo> $<TARGET_FILE:korvalo_xclose>)
+                   $<TARGET_FILE:korvalo> $<TARGET_FILE:korvalo_console>
+                   $<TARGET_FILE:korvalo_xclose> "${CMAKE_BINARY_DIR}/window-tests" ${packed_page})
   set_tests_properties(window_tests PROPERTIES LABELS "window" TIMEOUT 900 RUN_SERIAL TRUE)
 endif()
