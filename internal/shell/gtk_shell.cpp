@@ -197,9 +197,10 @@ class GtkShell final : public Shell {
 #ifndef NDEBUG
     webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
-#ifdef KORVALO_PAGE_CONSOLE_TO_STDOUT
-    // Only in the window tests' build of the program, which checks the page's
-    // console for Content-Security-Policy violations.
+#ifdef KORVALO_INSTRUMENTED
+    // Only in the instrumented build used by the window tests (which read the
+    // page's console for Content-Security-Policy reports) and the start-up
+    // benchmark (which reads the load-finished time). Never installed.
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 #endif
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
@@ -212,6 +213,13 @@ class GtkShell final : public Shell {
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::OnDecidePolicy), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkShell::OnWebProcessGone),
                      nullptr);
+#ifdef KORVALO_INSTRUMENTED
+    g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e) {
+                       if (e != WEBKIT_LOAD_FINISHED) return;
+                       g_print("load-finished %" G_GINT64_FORMAT "\n", g_get_real_time());
+                     }),
+                     nullptr);
+#endif
 
     window_ = gtk_application_window_new(app_);
     GtkWindow* window = GTK_WINDOW(window_);

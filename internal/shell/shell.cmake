@@ -44,22 +44,26 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 
-if(KORVALO_BUILD_TESTS)
-  # The same program, copying the page's console to stdout: the window tests
-  # read Content-Security-Policy reports from it. Never installed.
-  add_library(korvalo_shell_console STATIC
+if(KORVALO_BUILD_TESTS OR KORVALO_BUILD_BENCH)
+  # The same program, copying the page's console to stdout and printing the
+  # time the page finished loading: the window tests read Content-Security-
+  # Policy reports from it, bench/startup the load time. Never installed.
+  add_library(korvalo_shell_instrumented STATIC
     internal/shell/gtk_dialogs.cpp
     internal/shell/gtk_shell.cpp
     internal/shell/gtk_theme.cpp
   )
-  target_compile_definitions(korvalo_shell_console PRIVATE KORVALO_PAGE_CONSOLE_TO_STDOUT)
-  target_link_libraries(korvalo_shell_console
+  target_compile_definitions(korvalo_shell_instrumented PRIVATE KORVALO_INSTRUMENTED)
+  target_link_libraries(korvalo_shell_instrumented
     PUBLIC korvalo_core
     PRIVATE PkgConfig::GTK3 PkgConfig::WEBKITGTK korvalo_warnings)
-  add_executable(korvalo_console main.cpp)
-  target_compile_definitions(korvalo_console PRIVATE KORVALO_APP_ID="${KORVALO_APP_ID}")
-  target_link_libraries(korvalo_console
-    PRIVATE korvalo_core korvalo_assets korvalo_shell_console korvalo_warnings)
+  add_executable(korvalo_instrumented main.cpp)
+  target_compile_definitions(korvalo_instrumented PRIVATE KORVALO_APP_ID="${KORVALO_APP_ID}")
+  target_link_libraries(korvalo_instrumented
+    PRIVATE korvalo_core korvalo_assets korvalo_shell_instrumented korvalo_warnings)
+endif()
+
+if(KORVALO_BUILD_TESTS)
 
   # A helper that closes a window the way a window manager's close button does.
   find_package(X11 REQUIRED)
@@ -73,7 +77,7 @@ if(KORVALO_BUILD_TESTS)
   endif()
   add_test(NAME window_tests
            COMMAND "${CMAKE_SOURCE_DIR}/internal/shell/window_test.sh"
-                   $<TARGET_FILE:korvalo> $<TARGET_FILE:korvalo_console>
+                   $<TARGET_FILE:korvalo> $<TARGET_FILE:korvalo_instrumented>
                    $<TARGET_FILE:korvalo_xclose> "${CMAKE_BINARY_DIR}/window-tests" ${packed_page})
   set_tests_properties(window_tests PROPERTIES LABELS "window" TIMEOUT 900 RUN_SERIAL TRUE)
 endif()

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Window tests: the real program in a real X server (Xvfb), each case with
 # its own temporary XDG folders.
-#   window_test.sh KORVALO KORVALO_CONSOLE XCLOSE OUTDIR PAGE
-# KORVALO_CONSOLE is the same program built to copy the page's console to
-# stdout (for Content-Security-Policy reports). PAGE is "page" when the built
+#   window_test.sh KORVALO KORVALO_INSTRUMENTED XCLOSE OUTDIR PAGE
+# KORVALO_INSTRUMENTED is the same program built to copy the page's console
+# to stdout (for Content-Security-Policy reports). PAGE is "page" when the built
 # page is packed, "placeholder" otherwise (then checks that need the page's
 # own behaviour are skipped). Screenshots and logs are left in OUTDIR.
 set -uo pipefail
@@ -16,7 +16,7 @@ if [ "${1:-}" != "--in-xvfb" ]; then
     NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" --in-xvfb "$@"
 fi
 shift
-app=$1 console_app=$2 xclose=$3 out=$4 page=$5
+app=$1 instrumented_app=$2 xclose=$3 out=$4 page=$5
 rm -rf "$out" && mkdir -p "$out"
 tmp=$(mktemp -d -t korvalo-window.XXXXXX)
 pids=()
@@ -198,7 +198,7 @@ fi
 # --- Content-Security-Policy ------------------------------------------------
 case_name=csp
 new_root csp
-start "$console_app"
+start "$instrumented_app"
 if wait_window; then
   wait_settled "$out/csp.png" || fail "page did not settle"
   close_window
