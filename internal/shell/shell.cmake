@@ -40,6 +40,8 @@ set(CPACK_PACKAGE_CONTACT "Korvalo <korvalo@localhost>")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Korvalo")
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The icon theme needs the SVG loader to draw the icon.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "librsvg2-common")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
@@ -69,6 +71,11 @@ if(KORVALO_BUILD_TESTS)
   find_package(X11 REQUIRED)
   add_executable(korvalo_xclose internal/shell/testing/xclose.cpp)
   target_link_libraries(korvalo_xclose PRIVATE X11::X11 korvalo_warnings)
+
+  add_test(NAME desktop_files
+           COMMAND sh -c "desktop-file-validate \"$1\" && appstreamcli validate --no-net \"$2\""
+                   sh "${desktop_dir}/${KORVALO_APP_ID}.desktop"
+                   "${desktop_dir}/${KORVALO_APP_ID}.metainfo.xml")
 
   if(assets_dir STREQUAL KORVALO_ASSETS_DIR)
     set(packed_page page)
