@@ -68,6 +68,7 @@ TEST(CsvReaderTest, Cases) {
        "\"a\nb\",c\nd\n",
        {Rec({"a\nb", "c"}), Rec({"d"})}},
       {"CRLF inside quotes becomes LF", "\"a\r\nb\"\r\n", {Rec({"a\nb"})}},
+      {"only the CR right before LF is dropped in quotes", "\"a\r\r\nb\"\n", {Rec({"a\r\nb"})}},
       {"blank line inside quotes kept", "\"a\n\nb\"\n", {Rec({"a\n\nb"})}},
       {"NUL and invalid UTF-8 kept", "a\0b,\xff\xfe\n"s, {Rec({"a\0b"s, "\xff\xfe"})}},
       {"BOM kept in the first field", "\xEF\xBB\xBFname,x\n", {Rec({"\xEF\xBB\xBFname", "x"})}},
