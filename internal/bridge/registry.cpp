@@ -1,0 +1,160 @@
+#include "internal/bridge/registry.hpp"
+
+#include <fmt/format.h>
+#include <rapidjson/error/en.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "internal/text/quote.hpp"
+
+namespace korvalo::bridge {
+namespace {
+
+std::string_view TypeName(const rapidjson::Value& v) {
+  switch (v.GetType()) {
+    case rapidjson::kNullType: return "null";
+    case rapidjson::kFalseType:
+    case rapidjson::kTrueType: return "boolean";
+    case rapidjson::kObjectType: return "object";
+    case rapidjson::kArrayType: return "array";
+    case rapidjson::kStringType: return "string";
+    case rapidjson::kNumberType: return "number";
+  }
+  return "value";
+}
+
+std::string Ordinal(size_t i) { return fmt::format("argument {}", i + 1); }
+
+}  // namespace
+
+std::unexpected<CallError> TypeError(std::string message) {
+  return std::unexpected(CallError{std::string(kTypeError), std::move(message)});
+}
+
+std::unexpected<CallError> RuntimeError(const Error& e) {
+  return std::unexpected(CallError{std::string(kRuntimeError), e.message});
+}
+
+CallStatus Args::ExpectCount(size_t n) const {
+  if (array_.Size() != n) {
+    return TypeError(fmt::format("{} takes {} argument{}, got {}", op_, n, n == 1 ? "" : "s",
+                                 array_.Size()));
+  }
+  return {};
+}
+
+CallResult<int64_t> Args::Id(size_t i) const {
+  const auto& v = array_[static_cast<rapidjson::SizeType>(i)];
+  if (v.IsInt64()) return v.GetInt64();
+  if (v.IsNumber()) {
+    // Integral doubles (1e3) are fine; fractions and values past int64 are not.
+    double d = v.GetDouble();
+    if (v.IsDouble() && std::isfinite(d) && d == std::trunc(d) && d >= -9.2233720368547758e18 &&
+        d < 9.2233720368547758e18) {
+      return static_cast<int64_t>(d);
+    }
+    return TypeError(fmt::format("{} of {} must be an integer id, got a number that is not one",
+                                 Ordinal(i), op_));
+  }
+  return TypeError(
+      fmt::format("{} of {} must be an integer id, got {}", Ordinal(i), op_, TypeName(v)));
+}
+
+CallStatus Args::Object(size_t i, std::span<const Field> fields) const {
+  const auto& v = array_[static_cast<rapidjson::SizeType>(i)];
+  if (!v.IsObject()) {
+    return TypeError(
+        fmt::format("{} of {} must be an object, got {}", Ordinal(i), op_, TypeName(v)));
+  }
+  for (const Field& f : fields) {
+    if (f.required) f.required->clear();
+    if (f.optional) f.optional->reset();
+  }
+  for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
+    std::string_view key(it->name.GetString(), it->name.GetStringLength());
+    auto field = std::find_if(fields.begin(), fields.end(),
+                              [&](const Field& f) { return f.key == key; });
+    if (field == fields.end()) continue;
+    const auto& val = it->value;
+    if (val.IsNull()) continue;
+    if (!val.IsString()) {
+      return TypeError(fmt::format("{} of {}: key {} must be a string or null, got {}", Ordinal(i),
+                                   op_, text::Quote(key), TypeName(val)));
+    }
+    std::string s(val.GetString(), val.GetStringLength());
+    if (field->required) {
+      *field->required = std::move(s);
+    } else {
+      *field->optional = std::move(s);
+    }
+  }
+  return {};
+}
+
+void Registry::Register(std::string name, Operation op) { ops_[std::move(name)] = std::move(op); }
+
+std::vector<std::string> Registry::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [n, op] : ops_) names.push_back(n);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ErrorBody(std::string_view kind, std::string_view message) {
+  rapidjson::StringBuffer buf;
+  JsonWriter w(buf);
+  w.StartObject();
+  Key(w, "kind");
+  WriteText(w, kind);
+  Key(w, "message");
+  WriteText(w, message);
+  w.EndObject();
+  return std::string(buf.GetString(), buf.GetSize());
+}
+
+Response Registry::Handle(std::string_view request_body) const {
+  auto type_error = [](std::string msg) {
+    return Response{400, ErrorBody(kTypeError, msg)};
+  };
+  rapidjson::Document doc;
+  doc.Parse<rapidjson::kParseValidateEncodingFlag>(
+      request_body.data(), request_body.size());
+  if (doc.HasParseError()) {
+    return type_error(fmt::format("invalid request body: {} (at byte {})",
+                                  rapidjson::GetParseError_En(doc.GetParseError()),
+                                  doc.GetErrorOffset()));
+  }
+  if (!doc.IsObject()) return type_error("invalid request body: expected an object");
+  auto name_it = doc.FindMember("name");
+  if (name_it == doc.MemberEnd() || !name_it->value.IsString()) {
+    return type_error("invalid request body: \"name\" must be a string");
+  }
+  std::string_view name(name_it->value.GetString(), name_it->value.GetStringLength());
+  static const rapidjson::Value kNoArgs(rapidjson::kArrayType);
+  const rapidjson::Value* args = &kNoArgs;
+  if (auto a = doc.FindMember("args"); a != doc.MemberEnd() && !a->value.IsNull()) {
+    if (!a->value.IsArray()) return type_error("invalid request body: \"args\" must be an array");
+    args = &a->value;
+  }
+  auto op = ops_.find(std::string(name));
+  if (op == ops_.end()) {
+    return Response{404, ErrorBody(kReferenceError,
+                                   fmt::format("unknown operation {}", text::Quote(name)))};
+  }
+  if (fail_hook_) {
+    if (auto msg = fail_hook_(name)) return Response{500, ErrorBody(kRuntimeError, *msg)};
+  }
+  std::string_view short_name = name.substr(name.rfind('.') + 1);
+  rapidjson::StringBuffer buf;
+  JsonWriter w(buf);
+  auto r = op->second(Args(short_name, *args), w);
+  if (!r) {
+    int status = r.error().kind == kTypeError ? 400 : 500;
+    return Response{status, ErrorBody(r.error().kind, r.error().message)};
+  }
+  if (!w.IsComplete()) return Response{200, "null"};
+  return Response{200, std::string(buf.GetString(), buf.GetSize())};
+}
+
+}  // namespace korvalo::bridge

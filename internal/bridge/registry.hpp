@@ -1,0 +1,97 @@
+#pragma once
+// The registry of bound operations: the one front door behind both the app's
+// custom scheme and korvalo-devserver. A request body
+//   {"name": "korvalo/internal/<dir>.Handler.<Op>", "args": [...]}
+// becomes a Response: 200 with the JSON result, 404 ReferenceError for an
+// unknown name, 400 TypeError for a malformed body or arguments, 500
+// RuntimeError carrying the operation's failure message unchanged.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "internal/bridge/json.hpp"
+#include "internal/error.hpp"
+
+namespace korvalo::bridge {
+
+inline constexpr std::string_view kTypeError = "TypeError";
+inline constexpr std::string_view kReferenceError = "ReferenceError";
+inline constexpr std::string_view kRuntimeError = "RuntimeError";
+
+struct CallError {
+  std::string kind;
+  std::string message;
+};
+using CallStatus = std::expected<void, CallError>;
+template <typename T>
+using CallResult = std::expected<T, CallError>;
+
+std::unexpected<CallError> TypeError(std::string message);
+// An operation's failure: kind RuntimeError, message unchanged.
+std::unexpected<CallError> RuntimeError(const Error& e);
+
+// The positional arguments of one call, with decoding that names the argument
+// or key in its TypeError messages.
+class Args {
+ public:
+  Args(std::string_view op, const rapidjson::Value& array) : op_(op), array_(array) {}
+
+  // Fails unless exactly n arguments were given.
+  CallStatus ExpectCount(size_t n) const;
+  // Argument i (0-based) as a 64-bit integer; fractions and out-of-range numbers fail.
+  CallResult<int64_t> Id(size_t i) const;
+
+  // One key of an input object: exactly one of required/optional is set.
+  // Required: absent or null → "". Optional: absent or null → nullopt.
+  struct Field {
+    std::string_view key;
+    std::string* required = nullptr;
+    std::optional<std::string>* optional = nullptr;
+  };
+  // Decodes argument i as an object; unknown keys are ignored.
+  CallStatus Object(size_t i, std::span<const Field> fields) const;
+
+ private:
+  std::string_view op_;
+  const rapidjson::Value& array_;
+};
+
+using Operation = std::function<CallStatus(const Args& args, JsonWriter& out)>;
+
+struct Response {
+  int status;
+  std::string body;  // JSON
+};
+
+class Registry {
+ public:
+  // Binds name to op. Call before serving; not thread-safe.
+  void Register(std::string name, Operation op);
+  // Handles one request body. Thread-safe; calls may overlap.
+  Response Handle(std::string_view request_body) const;
+
+  // Test seam (korvalo-devserver --test-endpoints only): consulted before a
+  // known operation runs; a returned message fails the call as RuntimeError.
+  using FailHook = std::function<std::optional<std::string>(std::string_view name)>;
+  void SetFailHook(FailHook hook) { fail_hook_ = std::move(hook); }
+
+  std::vector<std::string> Names() const;
+
+ private:
+  std::unordered_map<std::string, Operation> ops_;
+  FailHook fail_hook_;
+};
+
+// Builds the error body {"kind": ..., "message": ...}.
+std::string ErrorBody(std::string_view kind, std::string_view message);
+
+}  // namespace korvalo::bridge

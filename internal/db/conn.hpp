@@ -1,0 +1,47 @@
+#pragma once
+// One SQLite connection with its cache of prepared statements. Not thread-safe:
+// the pool hands a connection to one user at a time.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "internal/db/dbtx.hpp"
+
+struct sqlite3;
+
+namespace korvalo::db {
+
+class Connection {
+ public:
+  // Opens path read-write (creating it), switches foreign keys on and sets the
+  // busy timeout before the connection is used for anything else.
+  static Result<std::unique_ptr<Connection>> Open(const std::string& path);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  enum class Mode { kExec, kQuery, kQueryRow };
+  // Runs sql with params; for kExec returns the rows changed, otherwise 0.
+  // The statement is always reset before returning, so nothing keeps stepping.
+  Result<int64_t> Run(std::string_view sql, Params params, Mode mode, const RowFn* on_row);
+  // Runs a script of statements without parameters (migrations).
+  Status ExecScript(std::string_view sql);
+  Status Prepare(std::string_view sql);
+  // True when no transaction is open.
+  bool InAutocommit() const;
+
+ private:
+  explicit Connection(sqlite3* db) : db_(db) {}
+  Result<sqlite3_stmt*> Statement(std::string_view sql);
+  Error LastError() const;
+
+  sqlite3* db_;
+  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+};
+
+// Busy timeout of every connection: overlapping calls wait for each other.
+inline constexpr int kBusyTimeoutMs = 5000;
+
+}  // namespace korvalo::db

@@ -1,0 +1,62 @@
+#pragma once
+// DBTX: what a Queries object needs of the database. Implemented by the pool
+// (one borrowed connection per statement), a held connection and a transaction.
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "internal/error.hpp"
+
+struct sqlite3_stmt;
+
+namespace korvalo::db {
+
+// The message of a single-row read that found no row.
+inline constexpr std::string_view kNoRows = "sql: no rows in result set";
+
+// A positional statement parameter. Text is bound as a copy, so the view only
+// has to live for the call.
+using Param = std::variant<std::nullptr_t, int64_t, std::string_view>;
+
+inline Param Nullable(const std::optional<std::string>& v) {
+  if (!v) return nullptr;
+  return std::string_view(*v);
+}
+
+// The current row of a stepping statement; valid only inside the row callback.
+class Row {
+ public:
+  explicit Row(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  int64_t Int(int col) const;
+  bool IsNull(int col) const;
+  // The column as text; empty for NULL. Valid until the callback returns.
+  std::string_view Text(int col) const;
+  std::optional<std::string> NullableText(int col) const;
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+using RowFn = std::function<Status(const Row&)>;
+using Params = std::initializer_list<Param>;
+
+class DBTX {
+ public:
+  virtual ~DBTX() = default;
+  // Runs a statement; returns the number of rows it changed.
+  virtual Result<int64_t> Exec(std::string_view sql, Params params) = 0;
+  // Runs a query and calls on_row for every row; a failing callback stops it.
+  virtual Status Query(std::string_view sql, Params params, const RowFn& on_row) = 0;
+  // Runs a query for exactly one row; fails with kNoRows (code kNotFound) when
+  // there is none. Further rows are not read.
+  virtual Status QueryRow(std::string_view sql, Params params, const RowFn& on_row) = 0;
+  // Compiles the statement (and caches it); fails with the engine's message.
+  virtual Status Prepare(std::string_view sql) = 0;
+};
+
+}  // namespace korvalo::db

@@ -1,0 +1,120 @@
+#include "internal/db/open.hpp"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "internal/db/migrate.hpp"
+#include "internal/embed/embed.hpp"
+#include "internal/text/clock.hpp"
+
+namespace korvalo::db {
+namespace {
+
+// "op path: reason" with the system's reason in lower case, e.g.
+// "mkdir /a/b: not a directory".
+Error SysError(std::string_view op, std::string_view path, int err) {
+  std::string reason = strerror(err);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(reason[0]));
+  return Error{fmt::format("{} {}: {}", op, path, reason)};
+}
+
+std::string DirOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+Status MkdirAll(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return {};
+    return std::unexpected(SysError("mkdir", dir, ENOTDIR));
+  }
+  std::string parent = DirOf(dir);
+  if (parent != dir && parent != "." && parent != "/") {
+    if (auto s = MkdirAll(parent); !s) return s;
+  }
+  if (::mkdir(dir.c_str(), 0755) != 0) {
+    int err = errno;
+    if (err == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+    return std::unexpected(SysError("mkdir", dir, err));
+  }
+  return {};
+}
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+Result<bool> fileExists(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return true;
+  if (errno == ENOENT) return false;
+  return std::unexpected(SysError("stat", path, errno));
+}
+
+Status backup(const std::string& path) {
+  Fd src{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (src.fd < 0) return std::unexpected(SysError("open", path, errno));
+  std::string name = fmt::format("{}.bak-{}", path, text::BackupStamp(text::Now()));
+  Fd dst{::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+  if (dst.fd < 0) return std::unexpected(SysError("open", name, errno));
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(src.fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(SysError("read", path, errno));
+    }
+    ssize_t off = 0;
+    while (off < n) {
+      ssize_t w = ::write(dst.fd, buf + off, static_cast<size_t>(n - off));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return std::unexpected(SysError("write", name, errno));
+      }
+      off += w;
+    }
+  }
+  return {};
+}
+
+Status prepare(Pool& pool, const std::string& path, bool existed) {
+  auto files = embed::Migrations();
+  if (files.empty()) return Fail("resolve embedded migrations: no packed migrations folder");
+  auto migrations = CollectMigrations(files);
+  if (!migrations) return FailWrapped("set up migration runner", migrations.error());
+  Migrator runner(pool, std::move(*migrations));
+  auto pending = runner.HasPending();
+  if (!pending) return FailWrapped("check pending migrations", pending.error());
+  if (existed && *pending) {
+    if (auto s = backup(path); !s) return FailWrapped("backup before migration", s.error());
+  }
+  if (auto s = runner.Up(); !s) return FailWrapped("apply migrations", s.error());
+  return {};
+}
+
+Result<std::unique_ptr<Pool>> Open(const std::string& path) {
+  auto existed = fileExists(path);
+  if (!existed) return FailWrapped("check existing database", existed.error());
+  if (auto s = MkdirAll(DirOf(path)); !s) return FailWrapped("create db directory", s.error());
+  auto pool = std::make_unique<Pool>(path);
+  if (auto s = prepare(*pool, path, *existed); !s) {
+    pool->Close();
+    return std::unexpected(s.error());
+  }
+  return pool;
+}
+
+}  // namespace korvalo::db

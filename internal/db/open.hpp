@@ -1,0 +1,32 @@
+#pragma once
+// Opening the database file: folder, pool, pending check, backup, migrations.
+
+#include <memory>
+#include <string>
+
+#include "internal/db/pool.hpp"
+#include "internal/error.hpp"
+
+namespace korvalo::db {
+
+// Returns a ready pool over path: folder created (0755), foreign keys on for
+// every connection, the file backed up when it existed and migrations are
+// pending, all pending migrations applied. On failure the message names the
+// step ("check existing database: ...", "create db directory: ...",
+// "check pending migrations: ...", "backup before migration: ...",
+// "apply migrations: ...") and no connection is left open.
+Result<std::unique_ptr<Pool>> Open(const std::string& path);
+
+// Whether anything exists at path. A missing path is false; other failures
+// are errors.
+Result<bool> fileExists(const std::string& path);
+
+// Runs the pending check, the backup (only when existed and migrations are
+// pending) and the migrations over pool.
+Status prepare(Pool& pool, const std::string& path, bool existed);
+
+// Copies path byte for byte to "<path>.bak-YYYYMMDD-HHMMSS" (local time),
+// truncating a file of that name.
+Status backup(const std::string& path);
+
+}  // namespace korvalo::db

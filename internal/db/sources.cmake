@@ -1,0 +1,9 @@
+list(APPEND KORVALO_CORE_SOURCES
+  internal/db/conn.cpp
+  internal/db/pool.cpp
+  internal/db/migrate.cpp
+  internal/db/open.cpp
+  internal/db/named.cpp
+)
+list(APPEND KORVALO_TEST_SOURCES
+)

@@ -1,0 +1,60 @@
+#pragma once
+// Queries: one named statement of queries.sql per operation, no logic.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "internal/db/dbtx.hpp"
+#include "internal/error.hpp"
+#include "internal/types.hpp"
+
+namespace korvalo::interviewround {
+
+struct InterviewRound {
+  int64_t ID = 0;
+  int64_t JobApplicationID = 0;
+  std::string RoundType;
+  NullableText RoundDate;
+  NullableText Result;
+  NullableText Notes;
+  std::string CreatedAt;
+};
+
+struct CreateInterviewRoundParams {
+  int64_t JobApplicationID = 0;
+  std::string RoundType;
+  NullableText RoundDate;
+  NullableText Result;
+  NullableText Notes;
+};
+
+struct UpdateInterviewRoundParams {
+  std::string RoundType;
+  NullableText RoundDate;
+  NullableText Result;
+  NullableText Notes;
+  int64_t ID = 0;
+};
+
+class Queries {
+ public:
+  explicit Queries(db::DBTX& db) : db_(&db) {}
+
+  korvalo::Result<int64_t> CountJobApplicationsByID(int64_t job_application_id);
+  korvalo::Result<InterviewRound> CreateInterviewRound(const CreateInterviewRoundParams& p);
+  korvalo::Result<std::vector<InterviewRound>> ListInterviewRoundsByJobApplication(
+      int64_t job_application_id);
+  korvalo::Result<std::vector<InterviewRound>> ListAllInterviewRounds();
+  // Fails with db::kNoRows (code kNotFound) when no row has p.ID.
+  korvalo::Result<InterviewRound> UpdateInterviewRound(const UpdateInterviewRoundParams& p);
+  korvalo::Result<int64_t> DeleteInterviewRound(int64_t id);
+  Queries WithTx(db::DBTX& tx) const { return Queries(tx); }
+
+ private:
+  db::DBTX* db_;
+};
+
+inline Queries New(db::DBTX& db) { return Queries(db); }
+
+}  // namespace korvalo::interviewround

@@ -1,0 +1,40 @@
+#pragma once
+// Handler: the bound operations of interview rounds.
+
+#include <cstdint>
+#include <vector>
+
+#include "internal/bridge/registry.hpp"
+#include "internal/interviewround/service.hpp"
+
+namespace korvalo::interviewround {
+
+class Handler {
+ public:
+  explicit Handler(Service& s) : s_(&s) {}
+
+  korvalo::Result<InterviewRound> CreateInterviewRound(int64_t job_application_id,
+                                                       const CreateInput& in) {
+    return s_->Create(job_application_id, in);
+  }
+  korvalo::Result<std::vector<InterviewRound>> ListInterviewRoundsByJobApplication(int64_t id) {
+    return s_->ListByJobApplication(id);
+  }
+  korvalo::Result<std::vector<InterviewRound>> ListAllInterviewRounds() { return s_->ListAll(); }
+  korvalo::Result<InterviewRound> UpdateInterviewRound(int64_t id, const UpdateInput& in) {
+    return s_->Update(id, in);
+  }
+  korvalo::Status DeleteInterviewRound(int64_t id) { return s_->Delete(id); }
+
+  // Binds the five operations as "korvalo/internal/interviewround.Handler.<Op>".
+  void Register(bridge::Registry& r);
+
+ private:
+  Service* s_;
+};
+
+inline Handler NewHandler(Service& s) { return Handler(s); }
+
+void WriteInterviewRound(bridge::JsonWriter& w, const InterviewRound& x);
+
+}  // namespace korvalo::interviewround

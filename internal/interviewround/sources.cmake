@@ -1,0 +1,7 @@
+list(APPEND KORVALO_CORE_SOURCES
+  internal/interviewround/db.cpp
+  internal/interviewround/service.cpp
+  internal/interviewround/handler.cpp
+)
+list(APPEND KORVALO_TEST_SOURCES
+)

@@ -1,0 +1,91 @@
+#include "internal/jobapplication/db.hpp"
+
+#include "internal/db/named.hpp"
+
+namespace korvalo::jobapplication {
+namespace {
+
+constexpr std::string_view kFile = "jobapplication/queries.sql";
+
+// Columns in record order, city last.
+JobApplication Scan(const db::Row& r) {
+  JobApplication a;
+  a.ID = r.Int(0);
+  a.CompanyName = r.Text(1);
+  a.Position = r.Text(2);
+  a.SourcePlatform = r.NullableText(3);
+  a.JobUrl = r.NullableText(4);
+  a.LocationType = r.NullableText(5);
+  a.EmploymentType = r.NullableText(6);
+  a.Status = r.Text(7);
+  a.AppliedDate = r.Text(8);
+  a.LastUpdateDate = r.NullableText(9);
+  a.NextActionDate = r.NullableText(10);
+  a.CvVersion = r.NullableText(11);
+  a.CoverLetterNote = r.NullableText(12);
+  a.HighlightedProject = r.NullableText(13);
+  a.SalaryRange = r.NullableText(14);
+  a.Priority = r.NullableText(15);
+  a.ContactName = r.NullableText(16);
+  a.ContactChannel = r.NullableText(17);
+  a.Notes = r.NullableText(18);
+  a.CreatedAt = r.Text(19);
+  a.UpdatedAt = r.Text(20);
+  a.City = r.NullableText(21);
+  return a;
+}
+
+Result<JobApplication> One(db::DBTX& db, std::string_view name, db::Params params) {
+  JobApplication out;
+  auto s = db.QueryRow(db::NamedQuery(kFile, name), params, [&](const db::Row& r) -> Status {
+    out = Scan(r);
+    return {};
+  });
+  if (!s) return std::unexpected(s.error());
+  return out;
+}
+
+}  // namespace
+
+Result<JobApplication> Queries::CreateJobApplication(const CreateJobApplicationParams& p) {
+  using db::Nullable;
+  return One(*db_, "CreateJobApplication",
+             {p.CompanyName, p.Position, Nullable(p.SourcePlatform), Nullable(p.JobUrl),
+              Nullable(p.LocationType), Nullable(p.City), Nullable(p.EmploymentType), p.Status,
+              p.AppliedDate, Nullable(p.LastUpdateDate), Nullable(p.NextActionDate),
+              Nullable(p.CvVersion), Nullable(p.CoverLetterNote), Nullable(p.HighlightedProject),
+              Nullable(p.SalaryRange), Nullable(p.Priority), Nullable(p.ContactName),
+              Nullable(p.ContactChannel), Nullable(p.Notes)});
+}
+
+Result<JobApplication> Queries::GetJobApplication(int64_t id) {
+  return One(*db_, "GetJobApplication", {id});
+}
+
+Result<std::vector<JobApplication>> Queries::ListJobApplications() {
+  std::vector<JobApplication> out;
+  auto s = db_->Query(db::NamedQuery(kFile, "ListJobApplications"), {},
+                      [&](const db::Row& r) -> Status {
+                        out.push_back(Scan(r));
+                        return {};
+                      });
+  if (!s) return std::unexpected(s.error());
+  return out;
+}
+
+Result<JobApplication> Queries::UpdateJobApplication(const UpdateJobApplicationParams& p) {
+  using db::Nullable;
+  return One(*db_, "UpdateJobApplication",
+             {p.CompanyName, p.Position, Nullable(p.SourcePlatform), Nullable(p.JobUrl),
+              Nullable(p.LocationType), Nullable(p.City), Nullable(p.EmploymentType), p.Status,
+              p.AppliedDate, Nullable(p.LastUpdateDate), Nullable(p.NextActionDate),
+              Nullable(p.CvVersion), Nullable(p.CoverLetterNote), Nullable(p.HighlightedProject),
+              Nullable(p.SalaryRange), Nullable(p.Priority), Nullable(p.ContactName),
+              Nullable(p.ContactChannel), Nullable(p.Notes), p.ID});
+}
+
+Result<int64_t> Queries::DeleteJobApplication(int64_t id) {
+  return db_->Exec(db::NamedQuery(kFile, "DeleteJobApplication"), {id});
+}
+
+}  // namespace korvalo::jobapplication

@@ -1,0 +1,108 @@
+#include "internal/jobapplication/service.hpp"
+
+#include <fmt/format.h>
+
+#include "internal/jobapplication/enums.hpp"
+#include "internal/text/clock.hpp"
+#include "internal/text/quote.hpp"
+
+namespace korvalo::jobapplication {
+namespace {
+
+CreateJobApplicationParams Params(const CreateInput& in, NullableText last_update) {
+  CreateJobApplicationParams p;
+  p.CompanyName = in.CompanyName;
+  p.Position = in.Position;
+  p.SourcePlatform = toNullString(in.SourcePlatform);
+  p.JobUrl = toNullString(in.JobURL);
+  p.LocationType = toNullString(in.LocationType);
+  p.City = toNullString(in.City);
+  p.EmploymentType = toNullString(in.EmploymentType);
+  p.Status = in.Status;
+  p.AppliedDate = in.AppliedDate;
+  p.LastUpdateDate = std::move(last_update);
+  p.NextActionDate = toNullString(in.NextActionDate);
+  p.CvVersion = toNullString(in.CVVersion);
+  p.CoverLetterNote = toNullString(in.CoverLetterNote);
+  p.HighlightedProject = toNullString(in.HighlightedProject);
+  p.SalaryRange = toNullString(in.SalaryRange);
+  p.Priority = toNullString(in.Priority);
+  p.ContactName = toNullString(in.ContactName);
+  p.ContactChannel = toNullString(in.ContactChannel);
+  p.Notes = toNullString(in.Notes);
+  return p;
+}
+
+korvalo::Status Validate(const CreateInput& in) {
+  if (auto s = validateRequired(in); !s) return s;
+  return validateEnums(in);
+}
+
+}  // namespace
+
+korvalo::Status validateRequired(const CreateInput& in) {
+  if (in.CompanyName.empty()) return Fail("company_name is required", ErrorCode::kInvalidArgument);
+  if (in.Position.empty()) return Fail("position is required", ErrorCode::kInvalidArgument);
+  if (in.Status.empty()) return Fail("status is required", ErrorCode::kInvalidArgument);
+  if (in.AppliedDate.empty()) return Fail("applied_date is required", ErrorCode::kInvalidArgument);
+  return {};
+}
+
+korvalo::Status validateEnums(const CreateInput& in) {
+  if (!jobapplication::Status.Valid(in.Status)) {
+    return Fail(fmt::format("status {} is not a valid status", text::Quote(in.Status)),
+                ErrorCode::kInvalidArgument);
+  }
+  if (in.Priority && !jobapplication::Priority.Valid(*in.Priority)) {
+    return Fail(fmt::format("priority {} is not a valid priority", text::Quote(*in.Priority)),
+                ErrorCode::kInvalidArgument);
+  }
+  if (in.LocationType && !jobapplication::LocationType.Valid(*in.LocationType)) {
+    return Fail(fmt::format("location_type {} is not a valid location type",
+                            text::Quote(*in.LocationType)),
+                ErrorCode::kInvalidArgument);
+  }
+  if (in.EmploymentType && !jobapplication::EmploymentType.Valid(*in.EmploymentType)) {
+    return Fail(fmt::format("employment_type {} is not a valid employment type",
+                            text::Quote(*in.EmploymentType)),
+                ErrorCode::kInvalidArgument);
+  }
+  return {};
+}
+
+Result<JobApplication> Service::Create(const CreateInput& in) {
+  if (auto s = Validate(in); !s) return std::unexpected(s.error());
+  auto r = q_->CreateJobApplication(Params(in, in.AppliedDate));
+  if (!r) return FailWrapped("create job application", r.error());
+  return r;
+}
+
+Result<std::vector<JobApplication>> Service::List() {
+  auto r = q_->ListJobApplications();
+  if (!r) return FailWrapped("list job applications", r.error());
+  return r;
+}
+
+Result<JobApplication> Service::Update(int64_t id, const CreateInput& in) {
+  if (auto s = Validate(in); !s) return std::unexpected(s.error());
+  auto stored = q_->GetJobApplication(id);
+  if (!stored) return FailWrapped(fmt::format("get job application {}", id), stored.error());
+  // A null stored date with an unchanged status is written as a present empty
+  // text, as the row was read.
+  std::string last_update = in.Status != stored->Status ? text::Today()
+                                                         : stored->LastUpdateDate.value_or("");
+  UpdateJobApplicationParams p;
+  static_cast<CreateJobApplicationParams&>(p) = Params(in, std::move(last_update));
+  p.ID = id;
+  auto r = q_->UpdateJobApplication(p);
+  if (!r) return FailWrapped(fmt::format("update job application {}", id), r.error());
+  return r;
+}
+
+korvalo::Status Service::Delete(int64_t id) {
+  auto r = q_->DeleteJobApplication(id);
+  if (!r) return FailWrapped(fmt::format("delete job application {}", id), r.error());
+  return {};
+}
+
+}  // namespace korvalo::jobapplication

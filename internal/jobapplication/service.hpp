@@ -1,0 +1,62 @@
+#pragma once
+// Service: validation, optional values, the last-update date and wrapping of
+// failures for job applications. Stateless besides its Queries; thread-safe.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "internal/error.hpp"
+#include "internal/jobapplication/db.hpp"
+#include "internal/types.hpp"
+
+namespace korvalo::jobapplication {
+
+// The input of create and update. Keys as the page sends them (note JobURL
+// and CVVersion); optional ones are nullopt when absent or null.
+struct CreateInput {
+  std::string CompanyName;
+  std::string Position;
+  OptionalInput SourcePlatform;
+  OptionalInput JobURL;
+  OptionalInput LocationType;
+  OptionalInput City;
+  OptionalInput EmploymentType;
+  std::string Status;
+  std::string AppliedDate;
+  OptionalInput NextActionDate;
+  OptionalInput CVVersion;
+  OptionalInput CoverLetterNote;
+  OptionalInput HighlightedProject;
+  OptionalInput SalaryRange;
+  OptionalInput Priority;
+  OptionalInput ContactName;
+  OptionalInput ContactChannel;
+  OptionalInput Notes;
+};
+
+class Service {
+ public:
+  explicit Service(Queries& q) : q_(&q) {}
+
+  // Validates, stores with last_update_date = applied date.
+  Result<JobApplication> Create(const CreateInput& in);
+  // All applications, newest applied date first, then higher id first.
+  Result<std::vector<JobApplication>> List();
+  // Replaces the whole row; last_update_date moves to today only when the
+  // status changes.
+  Result<JobApplication> Update(int64_t id, const CreateInput& in);
+  // Deleting an id that no row has succeeds; the rounds go with the row.
+  Status Delete(int64_t id);
+
+ private:
+  Queries* q_;
+};
+
+inline Service NewService(Queries& q) { return Service(q); }
+
+// Steps 1-4 and 5-8 of the validation, in order.
+Status validateRequired(const CreateInput& in);
+Status validateEnums(const CreateInput& in);
+
+}  // namespace korvalo::jobapplication

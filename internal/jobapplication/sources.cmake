@@ -1,0 +1,7 @@
+list(APPEND KORVALO_CORE_SOURCES
+  internal/jobapplication/db.cpp
+  internal/jobapplication/service.cpp
+  internal/jobapplication/handler.cpp
+)
+list(APPEND KORVALO_TEST_SOURCES
+)

@@ -1,0 +1,69 @@
+#pragma once
+// Queries: one named statement of queries.sql per operation, no logic.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "internal/db/dbtx.hpp"
+#include "internal/error.hpp"
+#include "internal/types.hpp"
+
+namespace korvalo::lead {
+
+struct Lead {
+  int64_t ID = 0;
+  std::string BusinessName;
+  NullableText Category;
+  NullableText Location;
+  NullableText ContactChannel;
+  NullableText ContactHandle;
+  NullableText Source;
+  NullableText ProjectType;
+  std::string Status;
+  NullableText DealValue;
+  NullableText NextFollowUpDate;
+  NullableText Notes;
+  NullableText LastUpdateDate;
+  std::string CreatedAt;
+  std::string UpdatedAt;
+};
+
+struct CreateLeadParams {
+  std::string BusinessName;
+  NullableText Category;
+  NullableText Location;
+  NullableText ContactChannel;
+  NullableText ContactHandle;
+  NullableText Source;
+  NullableText ProjectType;
+  std::string Status;
+  NullableText DealValue;
+  NullableText NextFollowUpDate;
+  NullableText Notes;
+  NullableText LastUpdateDate;
+};
+
+struct UpdateLeadParams : CreateLeadParams {
+  int64_t ID = 0;
+};
+
+class Queries {
+ public:
+  explicit Queries(db::DBTX& db) : db_(&db) {}
+
+  korvalo::Result<Lead> CreateLead(const CreateLeadParams& p);
+  // Fails with db::kNoRows (code kNotFound) when no row has id.
+  korvalo::Result<Lead> GetLead(int64_t id);
+  korvalo::Result<std::vector<Lead>> ListLeads();
+  korvalo::Result<Lead> UpdateLead(const UpdateLeadParams& p);
+  korvalo::Result<int64_t> DeleteLead(int64_t id);
+  Queries WithTx(db::DBTX& tx) const { return Queries(tx); }
+
+ private:
+  db::DBTX* db_;
+};
+
+inline Queries New(db::DBTX& db) { return Queries(db); }
+
+}  // namespace korvalo::lead

@@ -1,0 +1,261 @@
+// korvalo-devserver: serves the packed page and the bridge over HTTP on
+// 127.0.0.1, so a real browser can drive the real backend. Dev and test only.
+//
+//   korvalo-devserver --db PATH [--port N] [--assets DIR] [--test-endpoints]
+
+#include <fmt/format.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "internal/bridge/registry.hpp"
+#include "internal/db/open.hpp"
+#include "internal/graph.hpp"
+#include "internal/text/clock.hpp"
+#include "tools/devserver/assets.hpp"
+#include "tools/devserver/scripted_dialogs.hpp"
+
+namespace {
+
+using korvalo::devserver::DialogAnswer;
+
+struct Options {
+  std::string db;
+  int port = 0;
+  std::string assets;
+  bool test_endpoints = false;
+};
+
+int Usage() {
+  std::fputs(
+      "usage: korvalo-devserver --db PATH [--port N] [--assets DIR] [--test-endpoints]\n",
+      stderr);
+  return 2;
+}
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--db") {
+      if (!value(o.db)) return false;
+    } else if (a == "--port") {
+      if (!value(v)) return false;
+      try {
+        o.port = std::stoi(v);
+      } catch (...) {
+        return false;
+      }
+      if (o.port < 0 || o.port > 65535) return false;
+    } else if (a == "--assets") {
+      if (!value(o.assets)) return false;
+    } else if (a == "--test-endpoints") {
+      o.test_endpoints = true;
+    } else {
+      return false;
+    }
+  }
+  return !o.db.empty();
+}
+
+void Json(httplib::Response& res, int status, std::string body) {
+  res.status = status;
+  res.set_content(std::move(body), "application/json");
+}
+
+// The next N calls of an operation fail with a message (/__test/fail).
+class FailTable {
+ public:
+  void Set(std::string name, std::string message, int64_t times) {
+    std::lock_guard lock(mu_);
+    if (times <= 0) {
+      table_.erase(name);
+    } else {
+      table_[std::move(name)] = {std::move(message), times};
+    }
+  }
+  std::optional<std::string> Take(std::string_view name) {
+    std::lock_guard lock(mu_);
+    auto it = table_.find(std::string(name));
+    if (it == table_.end()) return std::nullopt;
+    std::string msg = it->second.first;
+    if (--it->second.second <= 0) table_.erase(it);
+    return msg;
+  }
+
+ private:
+  std::mutex mu_;
+  std::map<std::string, std::pair<std::string, int64_t>> table_;
+};
+
+void AddTestEndpoints(httplib::Server& svr, korvalo::devserver::ScriptedDialogs& dialogs,
+                      FailTable& fails) {
+  svr.Post("/__test/dialogs", [&](const httplib::Request& req, httplib::Response& res) {
+    rapidjson::Document doc;
+    doc.Parse(req.body.data(), req.body.size());
+    if (doc.HasParseError() || !doc.IsArray()) {
+      return Json(res, 400, korvalo::bridge::ErrorBody("TypeError", "expected an array"));
+    }
+    std::vector<DialogAnswer> answers;
+    for (const auto& v : doc.GetArray()) {
+      if (!v.IsObject()) {
+        return Json(res, 400, korvalo::bridge::ErrorBody("TypeError", "expected objects"));
+      }
+      DialogAnswer a;
+      if (auto it = v.FindMember("cancel"); it != v.MemberEnd() && it->value.IsBool()) {
+        a.cancel = it->value.GetBool();
+      }
+      if (auto it = v.FindMember("path"); it != v.MemberEnd() && it->value.IsString()) {
+        a.path.assign(it->value.GetString(), it->value.GetStringLength());
+      }
+      if (auto it = v.FindMember("delay_ms"); it != v.MemberEnd() && it->value.IsInt64()) {
+        a.delay_ms = it->value.GetInt64();
+      }
+      answers.push_back(std::move(a));
+    }
+    dialogs.Queue(std::move(answers));
+    Json(res, 200, "null");
+  });
+  svr.Get("/__test/messages", [&](const httplib::Request&, httplib::Response& res) {
+    rapidjson::StringBuffer buf;
+    korvalo::bridge::JsonWriter w(buf);
+    w.StartArray();
+    for (const auto& m : dialogs.Messages()) {
+      w.StartObject();
+      w.Key("kind");
+      w.String(m.kind == korvalo::shell::MessageKind::kInfo ? "info" : "error");
+      w.Key("title");
+      korvalo::bridge::WriteText(w, m.title);
+      w.Key("text");
+      korvalo::bridge::WriteText(w, m.text);
+      w.EndObject();
+    }
+    w.EndArray();
+    Json(res, 200, std::string(buf.GetString(), buf.GetSize()));
+  });
+  svr.Delete("/__test/messages", [&](const httplib::Request&, httplib::Response& res) {
+    dialogs.ClearMessages();
+    Json(res, 200, "null");
+  });
+  svr.Post("/__test/fail", [&](const httplib::Request& req, httplib::Response& res) {
+    rapidjson::Document doc;
+    doc.Parse(req.body.data(), req.body.size());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("name") ||
+        !doc["name"].IsString()) {
+      return Json(res, 400, korvalo::bridge::ErrorBody("TypeError", "expected {name, message, times}"));
+    }
+    std::string message = doc.HasMember("message") && doc["message"].IsString()
+                              ? doc["message"].GetString()
+                              : "injected failure";
+    int64_t times = doc.HasMember("times") && doc["times"].IsInt64() ? doc["times"].GetInt64() : 1;
+    fails.Set(doc["name"].GetString(), std::move(message), times);
+    Json(res, 200, "null");
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (!ParseArgs(argc, argv, opt)) return Usage();
+
+  // Stop cleanly on SIGINT/SIGTERM: a thread waits for them.
+  sigset_t sigs;
+  sigemptyset(&sigs);
+  sigaddset(&sigs, SIGINT);
+  sigaddset(&sigs, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &sigs, nullptr);
+
+  auto pool = korvalo::db::Open(opt.db);
+  if (!pool) {
+    korvalo::text::LogLine("open database: " + pool.error().message);
+    return 1;
+  }
+  korvalo::devserver::ScriptedDialogs dialogs;
+  korvalo::Graph graph(**pool, dialogs);
+  korvalo::bridge::Registry registry;
+  graph.Register(registry);
+
+  httplib::Server svr;
+  FailTable fails;
+  if (opt.test_endpoints) {
+    registry.SetFailHook([&](std::string_view name) { return fails.Take(name); });
+  }
+  svr.set_payload_max_length(256u << 20);
+
+  int port = opt.port == 0 ? svr.bind_to_any_port("127.0.0.1") : opt.port;
+  if (opt.port != 0 && !svr.bind_to_port("127.0.0.1", opt.port)) port = -1;
+  if (port <= 0) {
+    korvalo::text::LogLine(fmt::format("listen on 127.0.0.1:{}: cannot bind", opt.port));
+    return 1;
+  }
+
+  // Any web page can send requests to loopback: refuse foreign Host headers
+  // (DNS rebinding) and foreign Origins.
+  const std::string host_ip = fmt::format("127.0.0.1:{}", port);
+  const std::string host_name = fmt::format("localhost:{}", port);
+  svr.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+    std::string host = req.get_header_value("Host");
+    if (host != host_ip && host != host_name) {
+      Json(res, 403, korvalo::bridge::ErrorBody("Forbidden", "unexpected Host"));
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (req.has_header("Origin")) {
+      std::string origin = req.get_header_value("Origin");
+      if (origin != "http://" + host_ip && origin != "http://" + host_name) {
+        Json(res, 403, korvalo::bridge::ErrorBody("Forbidden", "foreign Origin"));
+        return httplib::Server::HandlerResponse::Handled;
+      }
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+
+  svr.Post("/__bridge/call", [&](const httplib::Request& req, httplib::Response& res) {
+    std::string type = req.get_header_value("Content-Type");
+    std::string_view media = std::string_view(type).substr(0, type.find(';'));
+    if (media != "application/json") {
+      return Json(res, 415,
+                  korvalo::bridge::ErrorBody("TypeError", "Content-Type must be application/json"));
+    }
+    auto r = registry.Handle(req.body);
+    Json(res, r.status, std::move(r.body));
+  });
+
+  if (opt.test_endpoints) AddTestEndpoints(svr, dialogs, fails);
+
+  korvalo::devserver::AssetSource assets(opt.assets);
+  svr.Get(R"(/.*)", [&](const httplib::Request& req, httplib::Response& res) {
+    auto file = assets.Get(req.path);
+    if (!file) {
+      res.status = 404;
+      res.set_content("not found", "text/plain");
+      return;
+    }
+    res.set_header("Cache-Control", "no-cache");
+    res.set_content(std::move(file->data), file->content_type);
+  });
+
+  std::thread stopper([&] {
+    int sig = 0;
+    sigwait(&sigs, &sig);
+    svr.stop();
+  });
+  stopper.detach();
+
+  std::printf("listening on http://127.0.0.1:%d\n", port);
+  std::fflush(stdout);
+  svr.listen_after_bind();
+  (*pool)->Close();
+  return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Dialogs answered from a script queued over /__test/dialogs; message boxes are
+// recorded for /__test/messages. With nothing queued a picker is cancelled.
+// Thread-safe.
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "internal/shell/dialogs.hpp"
+
+namespace korvalo::devserver {
+
+struct DialogAnswer {
+  bool cancel = false;
+  std::string path;
+  int64_t delay_ms = 0;
+};
+
+struct ShownMessage {
+  shell::MessageKind kind;
+  std::string title;
+  std::string text;
+};
+
+class ScriptedDialogs : public shell::Dialogs {
+ public:
+  Result<std::string> PickFolder(std::string_view title) override;
+  Result<std::string> PickFile(std::string_view title, const shell::FileFilter& filter) override;
+  void ShowMessage(shell::MessageKind kind, std::string_view title, std::string_view text) override;
+
+  void Queue(std::vector<DialogAnswer> answers);
+  std::vector<ShownMessage> Messages();
+  void ClearMessages();
+
+ private:
+  Result<std::string> Next();
+
+  std::mutex mu_;
+  std::deque<DialogAnswer> answers_;     // guarded by mu_
+  std::vector<ShownMessage> messages_;  // guarded by mu_
+};
+
+}  // namespace korvalo::devserver
