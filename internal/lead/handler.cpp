@@ -65,6 +65,28 @@ void WriteLead(bridge::JsonWriter& w, const Lead& l) {
   w.EndObject();
 }
 
+void WriteImportResult(bridge::JsonWriter& w, const ImportResult& r) {
+  w.StartObject();
+  Key(w, "Imported");
+  w.Int64(r.Imported);
+  Key(w, "Skipped");
+  if (r.Skipped.empty()) {
+    w.Null();
+  } else {
+    w.StartArray();
+    for (const auto& s : r.Skipped) {
+      w.StartObject();
+      Key(w, "Row");
+      w.Int64(s.Row);
+      Key(w, "Reason");
+      WriteText(w, s.Reason);
+      w.EndObject();
+    }
+    w.EndArray();
+  }
+  w.EndObject();
+}
+
 void Handler::Register(bridge::Registry& r) {
   using bridge::Args;
   using bridge::CallStatus;
@@ -105,6 +127,13 @@ void Handler::Register(bridge::Registry& r) {
     auto id = args.Id(0);
     if (!id) return std::unexpected(id.error());
     if (auto s = DeleteLead(*id); !s) return bridge::RuntimeError(s.error());
+    return {};
+  });
+  r.Register(p + "ImportLeadsFromCSV", [this](const Args& args, JsonWriter& w) -> CallStatus {
+    if (auto s = args.ExpectCount(0); !s) return s;
+    auto result = ImportLeadsFromCSV();
+    if (!result) return bridge::RuntimeError(result.error());
+    WriteImportResult(w, *result);
     return {};
   });
 }
