@@ -112,6 +112,9 @@ stored() {
   printf '%b' "$(printf '%s' "$hex" | sed 's/\(..\)\(..\)/\\x\1/g')"
 }
 
+case_name=setup
+[ "$page" = page ] || note "placeholder page packed: checks of the page's own calls and storage skipped"
+
 # --- first start, second launch, restart ------------------------------------
 case_name=first-start
 new_root first
