@@ -243,6 +243,25 @@ else
   close_window
 fi
 
+# --- a killed instance leaves no stale lock ----------------------------------
+case_name=killed-instance
+new_root killed
+start "$app"
+if wait_window; then
+  kill -9 "$pid"
+  wait "$pid" 2>/dev/null
+  for i in $(seq 1 20); do [ -z "$(windows)" ] && break; sleep 0.5; done
+  start "$app"
+  if wait_window; then
+    [ "$(log_lines "$err")" = 0 ] || fail "the next start logged: $(cat "$err")"
+    close_window
+  else
+    fail "no window after the previous instance was killed: $(cat "$err")"
+  fi
+else
+  fail "no window: $(cat "$err")"
+fi
+
 # --- a running instance that does not answer ------------------------------
 case_name=unreachable-instance
 new_root unreachable
