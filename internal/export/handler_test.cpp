@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -19,10 +20,14 @@ namespace {
 
 using shell::MessageKind;
 using testing::FakeDialogs;
-using testing::ReadAll;
+using testing::ReadFile;
 using testing::TempDir;
 
 const std::string kRoundHeader = "id,job_application_id,round_type,round_date,result,notes,created_at\n";
+
+void Write(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
 
 size_t EntryCount(const std::string& dir) {
   size_t n = 0;
@@ -45,14 +50,13 @@ struct Backend {
   Handler handler;
 };
 
-class ExportTest : public ::testing::Test {
+class ExportTest : public testing::DbTest {
  protected:
   void SetUp() override {
-    auto pool = db::Open(dir_.File("korvalo.db"));
-    ASSERT_TRUE(pool) << pool.error().message;
-    pool_ = std::move(*pool);
+    DbTest::SetUp();
+    if (HasFatalFailure()) return;
     backend_ = std::make_unique<Backend>(*pool_, dialogs_);
-    out_ = dir_.File("out");
+    out_ = dir_.Path("out");
     std::filesystem::create_directory(out_);
   }
 
@@ -76,17 +80,24 @@ class ExportTest : public ::testing::Test {
     auto r = pool_->Exec(sql, {});
     ASSERT_TRUE(r) << r.error().message;
   }
+  // Expects exactly one message box since the last call.
   void ExpectOneBox(MessageKind kind, const std::string& title, const std::string& text) {
-    ASSERT_EQ(dialogs_.messages.size(), 1u);
-    EXPECT_EQ(dialogs_.messages[0].kind, kind);
-    EXPECT_EQ(dialogs_.messages[0].title, title);
-    EXPECT_EQ(dialogs_.messages[0].text, text);
+    auto boxes = NewBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, kind);
+    EXPECT_EQ(boxes[0].title, title);
+    EXPECT_EQ(boxes[0].text, text);
+  }
+  std::vector<FakeDialogs::Message> NewBoxes() {
+    auto all = dialogs_.messages();
+    std::vector<FakeDialogs::Message> fresh(all.begin() + static_cast<long>(seen_), all.end());
+    seen_ = all.size();
+    return fresh;
   }
 
-  TempDir dir_;
   std::string out_;
   FakeDialogs dialogs_;
-  std::unique_ptr<db::Pool> pool_;
+  size_t seen_ = 0;
   std::unique_ptr<Backend> backend_;
 };
 
@@ -99,19 +110,18 @@ TEST_F(ExportTest, WritesBothFilesAndReports) {
   AddRound(older, "Technical");
   AddRound(newer, "Final");
 
-  dialogs_.AnswerPath(out_);
+  dialogs_.Answer(out_);
   auto r = backend_->handler.ExportToCSV();
   ASSERT_TRUE(r) << r.error().message;
   EXPECT_EQ(*r, out_);
-  ASSERT_EQ(dialogs_.pickers.size(), 1u);
-  EXPECT_TRUE(dialogs_.pickers[0].folder);
-  EXPECT_EQ(dialogs_.pickers[0].title, "Choose export destination");
+  EXPECT_EQ(dialogs_.titles(), std::vector<std::string>{"Choose export destination"});
+  EXPECT_TRUE(dialogs_.filters().empty());  // a folder picker
   ExpectOneBox(MessageKind::kInfo, "Export complete",
                "Saved job_applications.csv and interview_rounds.csv to " + out_);
 
   // Applications: latest applied date first, then higher id; rounds by
   // application, then id.
-  std::string apps = ReadAll(out_ + "/job_applications.csv");
+  std::string apps = ReadFile(out_ + "/job_applications.csv");
   size_t p_same = apps.find("\n" + std::to_string(same_day) + ",\"Same day, later id\",Dev,");
   size_t p_newer = apps.find("\n" + std::to_string(newer) + ",Newer,Dev,");
   size_t p_older = apps.find("\n" + std::to_string(older) + ",Older,Dev,");
@@ -120,7 +130,7 @@ TEST_F(ExportTest, WritesBothFilesAndReports) {
   ASSERT_NE(p_older, std::string::npos);
   EXPECT_LT(p_same, p_newer);
   EXPECT_LT(p_newer, p_older);
-  std::string rounds = ReadAll(out_ + "/interview_rounds.csv");
+  std::string rounds = ReadFile(out_ + "/interview_rounds.csv");
   ASSERT_EQ(rounds.rfind(kRoundHeader, 0), 0u);
   size_t p_tech = rounds.find("," + std::to_string(older) + ",Technical,,,,");
   size_t p_hr = rounds.find("," + std::to_string(newer) + ",HR,,,,");
@@ -138,26 +148,26 @@ TEST_F(ExportTest, WritesBothFilesAndReports) {
 }
 
 TEST_F(ExportTest, ReExportReplacesBothFilesAndLeavesOthersAlone) {
-  dir_.Write("out/other.txt", "keep me");
-  dir_.Write("out/job_applications.csv", std::string(10000, 'x'));
+  Write(out_ + "/other.txt", "keep me");
+  Write(out_ + "/job_applications.csv", std::string(10000, 'x'));
   AddApp("Acme", "2026-01-01");
-  dialogs_.AnswerPath(out_);
+  dialogs_.Answer(out_);
   ASSERT_TRUE(backend_->handler.ExportToCSV());
-  const std::string first = ReadAll(out_ + "/job_applications.csv");
+  const std::string first = ReadFile(out_ + "/job_applications.csv");
 
   Exec("DELETE FROM job_applications");
-  dialogs_.AnswerPath(out_);
+  dialogs_.Answer(out_);
   ASSERT_TRUE(backend_->handler.ExportToCSV());
-  std::string apps = ReadAll(out_ + "/job_applications.csv");
+  std::string apps = ReadFile(out_ + "/job_applications.csv");
   EXPECT_EQ(apps.find('\n'), apps.size() - 1);  // header only now
   EXPECT_LT(apps.size(), first.size());
-  EXPECT_EQ(ReadAll(out_ + "/interview_rounds.csv"), kRoundHeader);
-  EXPECT_EQ(ReadAll(out_ + "/other.txt"), "keep me");
+  EXPECT_EQ(ReadFile(out_ + "/interview_rounds.csv"), kRoundHeader);
+  EXPECT_EQ(ReadFile(out_ + "/other.txt"), "keep me");
   EXPECT_EQ(EntryCount(out_), 3u);
 }
 
 TEST_F(ExportTest, FailurePaths) {
-  const std::string missing = dir_.File("no/such/folder");
+  const std::string missing = dir_.Path("no/such/folder");
   struct Case {
     const char* name;
     std::function<void()> setup;
@@ -184,19 +194,19 @@ TEST_F(ExportTest, FailurePaths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dialogs_.messages.clear();
+    NewBoxes();
     std::filesystem::remove(out_ + "/job_applications.csv");
     c.setup();
     if (c.cancel) {
-      dialogs_.AnswerCancel();
+      dialogs_.Answer(std::nullopt);
     } else {
-      dialogs_.AnswerPath(c.folder);
+      dialogs_.Answer(c.folder);
     }
     auto r = backend_->handler.ExportToCSV();
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, c.error);
     if (c.box.empty()) {
-      EXPECT_TRUE(dialogs_.messages.empty());
+      EXPECT_TRUE(NewBoxes().empty());
     } else {
       ExpectOneBox(MessageKind::kError, "Export failed", c.box);
     }
@@ -208,11 +218,11 @@ TEST_F(ExportTest, FailurePaths) {
 }
 
 TEST_F(ExportTest, EmptyPathDoesNothing) {
-  dialogs_.AnswerPath("");
+  dialogs_.Answer("");
   auto r = backend_->handler.ExportToCSV();
   ASSERT_TRUE(r);
   EXPECT_EQ(*r, "");
-  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_TRUE(dialogs_.messages().empty());
 }
 
 // Answers every list with no rows, so the export needs no database file.
@@ -230,19 +240,19 @@ class NoRows : public db::DBTX {
 // process that has given up root.
 TEST(ExportUnwritableTest, FolderThatCannotBeWritten) {
   TempDir dir;
-  const std::string ro = dir.File("read-only");
+  const std::string ro = dir.Path("read-only");
   std::filesystem::create_directory(ro);
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
 
   auto run = [&ro]() {
     NoRows db;
     FakeDialogs dialogs;
     Backend backend(db, dialogs);
-    dialogs.AnswerPath(ro);
+    dialogs.Answer(ro);
     auto r = backend.handler.ExportToCSV();
     std::string report = r ? "ok" : r.error().message;
-    for (const auto& m : dialogs.messages) report += "|" + m.title + "|" + m.text;
+    for (const auto& m : dialogs.messages()) report += "|" + m.title + "|" + m.text;
     return report;
   };
 
@@ -281,13 +291,13 @@ TEST_F(ExportTest, BoundOperationJson) {
   bridge::Registry registry;
   backend_->handler.Register(registry);
   const std::string call = R"({"name":"korvalo/internal/export.Handler.ExportToCSV","args":[]})";
-  dialogs_.AnswerPath(out_);
+  dialogs_.Answer(out_);
   auto ok = registry.Handle(call);
   EXPECT_EQ(ok.status, 200);
   EXPECT_EQ(ok.body, "\"" + out_ + "\"");
-  dialogs_.AnswerPath("");
+  dialogs_.Answer("");
   EXPECT_EQ(registry.Handle(call).body, "\"\"");
-  dialogs_.AnswerCancel();
+  dialogs_.Answer(std::nullopt);
   auto cancelled = registry.Handle(call);
   EXPECT_EQ(cancelled.status, 500);
   EXPECT_EQ(cancelled.body,

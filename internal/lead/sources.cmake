@@ -5,5 +5,6 @@ list(APPEND KORVALO_CORE_SOURCES
   internal/lead/csv_import.cpp
 )
 list(APPEND KORVALO_TEST_SOURCES
+  internal/lead/service_test.cpp
   internal/lead/csv_import_test.cpp
 )

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the CSV reader's libFuzzer target and runs it for a fixed time.
 #
-#   bench/fuzz-csv-reader.sh [SECONDS]      (default 300)
+#   bench/fuzz/run-csv-reader.sh [SECONDS]      (default 300)
 #
 # Needs clang-16 with libc++ (g++'s library is not usable from clang 16 for
 # std::expected): apt-get install clang-16 libclang-rt-16-dev libc++-16-dev libc++abi-16-dev

@@ -1,0 +1,286 @@
+// End-to-end harness: each test file gets its own korvalo-devserver on a
+// fresh temporary database and one headless Chromium (Debian's, never a
+// downloaded build). Every test fails on a Content-Security-Policy violation,
+// an uncaught page error or a console error.
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { createInterface } from "node:readline";
+import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import { afterAll, afterEach, beforeAll, expect } from "vitest";
+import { operations, type Operation } from "../src/lib/queries";
+
+export const CHROMIUM_ARGS = [
+  "--headless",
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+const frontendDir = path.resolve(import.meta.dirname, "..");
+
+/** The devserver binary: $KORVALO_BUILD/tools/devserver/korvalo-devserver,
+ * KORVALO_BUILD defaulting to ../build beside frontend/. */
+export function devserverPath(): string {
+  const build = process.env.KORVALO_BUILD ?? path.resolve(frontendDir, "..", "build");
+  return path.join(path.resolve(build), "tools", "devserver", "korvalo-devserver");
+}
+
+export interface Server {
+  url: string;
+  dir: string;
+  stop: () => Promise<void>;
+}
+
+/** Starts korvalo-devserver with the test endpoints on a new database in a
+ * new temporary folder, serving frontend/dist; resolves once it listens. */
+export async function startServer(assets = path.join(frontendDir, "dist")): Promise<Server> {
+  const dir = mkdtempSync(path.join(tmpdir(), "korvalo-e2e-"));
+  const child: ChildProcess = spawn(
+    devserverPath(),
+    ["--db", path.join(dir, "korvalo", "korvalo.db"), "--port", "0", "--test-endpoints", "--assets", assets],
+    { stdio: ["ignore", "pipe", "pipe"] },
+  );
+  let stderr = "";
+  child.stderr?.on("data", (d: Buffer) => (stderr += d.toString()));
+  const exited = new Promise<void>((resolve) => child.once("exit", () => resolve()));
+  const url = await new Promise<string>((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`devserver did not start: ${stderr}`)), 15_000);
+    child.once("error", (e) => {
+      clearTimeout(timer);
+      reject(e);
+    });
+    child.once("exit", (code) => {
+      clearTimeout(timer);
+      reject(new Error(`devserver exited with ${code}: ${stderr}`));
+    });
+    createInterface({ input: child.stdout! }).on("line", (line) => {
+      const m = /^listening on (http:\/\/127\.0\.0\.1:\d+)$/.exec(line);
+      if (m?.[1]) {
+        clearTimeout(timer);
+        resolve(m[1]);
+      }
+    });
+  });
+  return {
+    url,
+    dir,
+    stop: async () => {
+      if (child.exitCode === null && child.signalCode === null) {
+        child.kill("SIGTERM"); // our own child, by its PID
+        await exited;
+      }
+      rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}
+
+export function launchBrowser(): Promise<Browser> {
+  return chromium.launch({ executablePath: "/usr/bin/chromium", args: CHROMIUM_ARGS });
+}
+
+/** A failed bound call with a RuntimeError (HTTP 500) is an answer the page
+ * handles; Chromium still logs the status. Only that line is tolerated. */
+function isOperationFailureLog(text: string, url: string): boolean {
+  return (
+    url.endsWith("/__bridge/call") &&
+    text.startsWith("Failed to load resource: the server responded with a status of 500")
+  );
+}
+
+export interface OpenOptions {
+  colorScheme?: "light" | "dark";
+  viewport?: { width: number; height: number };
+  /** localStorage entries present before the page first loads. */
+  storage?: Record<string, string>;
+  /** Path to open; "/" by default. */
+  path?: string;
+  /** Called before the first navigation (to route requests, for example). */
+  before?: (page: Page) => Promise<void>;
+}
+
+export interface Korvalo {
+  readonly server: Server;
+  readonly browser: Browser;
+  /** Opens the page in a new browser context watched for problems. */
+  open: (options?: OpenOptions) => Promise<Page>;
+  /** Calls a bound operation by short name ("CreateLead") or qualified name. */
+  call: <T = unknown>(name: string, ...args: unknown[]) => Promise<T>;
+  /** Queues answers for the next pickers. */
+  queueDialogs: (answers: DialogAnswer[]) => Promise<void>;
+  /** The next `times` calls of the operation fail with `message`. */
+  failNext: (name: string, message: string, times?: number) => Promise<void>;
+  messages: () => Promise<MessageBox[]>;
+  clearMessages: () => Promise<void>;
+}
+
+export type DialogAnswer = ({ path: string } | { cancel: true }) & { delay_ms?: number };
+export interface MessageBox {
+  kind: "info" | "error";
+  title: string;
+  text: string;
+}
+
+/** "CreateLead" → "korvalo/internal/lead.Handler.CreateLead"; qualified
+ * names pass through. */
+export function qualified(name: string): string {
+  if (name.includes("/")) return name;
+  if (!Object.hasOwn(operations, name)) throw new Error(`unknown operation ${name}`);
+  return operations[name as Operation];
+}
+
+/** Registers the hooks of one test file: a server and a browser for the
+ * file, a problem check after every test. */
+export function useKorvalo(): Korvalo {
+  let server: Server | undefined;
+  let browser: Browser | undefined;
+  let contexts: BrowserContext[] = [];
+  let problems: string[] = [];
+
+  beforeAll(async () => {
+    server = await startServer();
+    browser = await launchBrowser();
+  });
+
+  afterEach(async () => {
+    for (const c of contexts) await c.close();
+    contexts = [];
+    const found = problems;
+    problems = [];
+    expect(found, "CSP violations, page errors or console errors").toEqual([]);
+  });
+
+  afterAll(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+
+  const post = async (route: string, body: unknown, method = "POST") => {
+    const res = await fetch(server!.url + route, {
+      method,
+      headers: { "Content-Type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const text = await res.text();
+    return { status: res.status, body: text === "" ? null : (JSON.parse(text) as unknown) };
+  };
+
+  return {
+    get server() {
+      return server!;
+    },
+    get browser() {
+      return browser!;
+    },
+    open: async (options = {}) => {
+      const context = await browser!.newContext({
+        colorScheme: options.colorScheme ?? "light",
+        viewport: options.viewport ?? { width: 1280, height: 800 },
+      });
+      contexts.push(context);
+      await context.exposeBinding("__korvaloCspViolation", (_src, text: string) => {
+        problems.push(`CSP: ${text}`);
+      });
+      await context.addInitScript(() => {
+        document.addEventListener("securitypolicyviolation", (e) => {
+          const report = (window as unknown as { __korvaloCspViolation: (t: string) => void })
+            .__korvaloCspViolation;
+          report(`${e.violatedDirective} blocked ${e.blockedURI || "inline"}`);
+        });
+      });
+      const page = await context.newPage();
+      page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+      page.on("console", (msg) => {
+        if (msg.type() !== "error") return;
+        if (isOperationFailureLog(msg.text(), msg.location().url)) return;
+        problems.push(`console error: ${msg.text()}`);
+      });
+      if (options.storage) {
+        // Present before any page script runs on the first load only (the
+        // tab's sessionStorage remembers that it was done), so reloads see
+        // what the page itself stored.
+        await context.addInitScript((entries) => {
+          if (sessionStorage.getItem("__korvaloSeeded") === "1") return;
+          for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+          sessionStorage.setItem("__korvaloSeeded", "1");
+        }, options.storage);
+      }
+      await options.before?.(page);
+      await page.goto(server!.url + (options.path ?? "/"));
+      return page;
+    },
+    call: async <T>(name: string, ...args: unknown[]) => {
+      const r = await post("/__bridge/call", { name: qualified(name), args });
+      if (r.status !== 200) throw new Error(`${name}: ${r.status} ${JSON.stringify(r.body)}`);
+      return r.body as T;
+    },
+    queueDialogs: async (answers) => {
+      const r = await post("/__test/dialogs", answers);
+      expect(r.status).toBe(200);
+    },
+    failNext: async (name, message, times = 1) => {
+      const r = await post("/__test/fail", { name: qualified(name), message, times });
+      expect(r.status).toBe(200);
+    },
+    messages: async () => (await post("/__test/messages", undefined, "GET")).body as MessageBox[],
+    clearMessages: async () => {
+      await post("/__test/messages", undefined, "DELETE");
+    },
+  };
+}
+
+/** The local calendar date `offset` days from today, as YYYY-MM-DD. */
+export function localDate(offset: number): string {
+  const d = new Date();
+  d.setDate(d.getDate() + offset);
+  const pad = (n: number) => String(n).padStart(2, "0");
+  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+}
+
+/** A complete application input: every key, absent values as null. */
+export function applicationInput(fields: Partial<Record<string, string | null>> = {}) {
+  return {
+    CompanyName: "Acme",
+    Position: "Engineer",
+    SourcePlatform: null,
+    JobURL: null,
+    LocationType: null,
+    City: null,
+    EmploymentType: null,
+    Status: "Applied",
+    AppliedDate: localDate(0),
+    NextActionDate: null,
+    CVVersion: null,
+    CoverLetterNote: null,
+    HighlightedProject: null,
+    SalaryRange: null,
+    Priority: null,
+    ContactName: null,
+    ContactChannel: null,
+    Notes: null,
+    ...fields,
+  };
+}
+
+/** A complete lead input: all eleven keys, absent values as null. */
+export function leadInput(fields: Partial<Record<string, string | null>> = {}) {
+  return {
+    BusinessName: "Kopi Lab",
+    Category: null,
+    Location: null,
+    ContactChannel: null,
+    ContactHandle: null,
+    Source: null,
+    ProjectType: null,
+    Status: "Scraped",
+    DealValue: null,
+    NextFollowUpDate: null,
+    Notes: null,
+    ...fields,
+  };
+}

@@ -1,0 +1,97 @@
+import { useMutation, useQueryClient } from "@tanstack/react-query";
+import { Toaster } from "@/components/ui/sonner";
+import { TooltipProvider } from "@/components/ui/tooltip";
+import { ApplicationDialog } from "@/features/jobs/application-dialog";
+import { JobBoard } from "@/features/jobs/job-board";
+import { JobDashboard } from "@/features/jobs/job-dashboard";
+import { JobTable } from "@/features/jobs/job-table";
+import { LeadBoard } from "@/features/leads/lead-board";
+import { LeadDashboard } from "@/features/leads/lead-dashboard";
+import { LeadDialog } from "@/features/leads/lead-dialog";
+import { LeadTable } from "@/features/leads/lead-table";
+import type { Prefs } from "@/lib/prefs";
+import { changeOptions, changes } from "@/lib/queries";
+import { ViewErrorBoundary } from "./error-boundary";
+import { HeaderBar } from "./header-bar";
+import { Sidebar } from "./sidebar";
+import { UiStateProvider, useUiState } from "./ui-state";
+import { useSidebar } from "./use-sidebar";
+import { useTheme } from "./use-theme";
+
+function SectionView() {
+  const ui = useUiState();
+  switch (ui.section) {
+    case "job-dashboard":
+      return <JobDashboard onItemClick={ui.setOpenApplication} />;
+    case "job-kanban":
+      return <JobBoard settings={ui.jobSettings} onCardClick={ui.setOpenApplication} />;
+    case "job-table":
+      return <JobTable settings={ui.jobSettings} onRowClick={ui.setOpenApplication} />;
+    case "lead-dashboard":
+      return <LeadDashboard />;
+    case "lead-kanban":
+      return <LeadBoard activeOnly={ui.leadActiveOnly} onCardClick={ui.setOpenLead} />;
+    case "lead-table":
+      return <LeadTable activeOnly={ui.leadActiveOnly} onRowClick={ui.setOpenLead} />;
+  }
+}
+
+function Frame({ prefs }: { prefs: Prefs }) {
+  const ui = useUiState();
+  const sidebar = useSidebar(prefs.sidebarOpen);
+  const { theme, toggle: toggleTheme } = useTheme();
+  const client = useQueryClient();
+  // The backend reports the export's outcome in its own message boxes; the
+  // page only shows that it is busy and drops the result and any error.
+  const exportCall = useMutation(changeOptions(client, changes.exportToCSV));
+
+  return (
+    <TooltipProvider delayDuration={0}>
+      <div className="flex min-h-svh w-full">
+        <Sidebar
+          open={sidebar.open}
+          section={ui.section}
+          onSelect={ui.setSection}
+          theme={theme}
+          onToggleTheme={toggleTheme}
+          exporting={exportCall.isPending}
+          onExport={() => {
+            if (!exportCall.isPending) exportCall.mutate();
+          }}
+        />
+        <div className="flex min-w-0 flex-1 flex-col">
+          <HeaderBar
+            section={ui.section}
+            onToggleSidebar={sidebar.toggle}
+            jobSettings={ui.jobSettings}
+            onJobSettings={ui.setJobSettings}
+            leadActiveOnly={ui.leadActiveOnly}
+            onLeadActiveOnly={ui.setLeadActiveOnly}
+          />
+          <main className="min-w-0 flex-1">
+            <ViewErrorBoundary key={ui.section}>
+              <SectionView />
+            </ViewErrorBoundary>
+          </main>
+        </div>
+      </div>
+      {ui.openApplication && (
+        <ApplicationDialog
+          key={ui.openApplication.id}
+          application={ui.openApplication}
+          onClose={() => ui.setOpenApplication(null)}
+        />
+      )}
+      {ui.openLead && <LeadDialog key={ui.openLead.id} lead={ui.openLead} onClose={() => ui.setOpenLead(null)} />}
+      <Toaster theme={theme} />
+    </TooltipProvider>
+  );
+}
+
+export function App({ prefs }: { prefs: Prefs }) {
+  return (
+    <UiStateProvider>
+      <Frame prefs={prefs} />
+    </UiStateProvider>
+  );
+}

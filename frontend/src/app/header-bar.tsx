@@ -1,0 +1,95 @@
+import { PanelLeftIcon } from "lucide-react";
+import { useId } from "react";
+import { Button } from "@/components/ui/button";
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { Switch } from "@/components/ui/switch";
+import {
+  PRIORITY_FILTER_OPTIONS,
+  SORT_OPTIONS,
+  isPriorityFilter,
+  isSortBy,
+  type JobSettings,
+} from "@/lib/view-settings";
+import type { Section } from "./ui-state";
+
+function ActiveOnly({ checked, onChange }: { checked: boolean; onChange: (on: boolean) => void }) {
+  const id = useId();
+  return (
+    <div className="flex items-center gap-2">
+      <Switch id={id} aria-label="active only" checked={checked} onCheckedChange={onChange} />
+      <label htmlFor={id} className="cursor-pointer text-sm whitespace-nowrap">
+        Active only
+      </label>
+    </div>
+  );
+}
+
+/** The bar above the view: the sidebar toggle, then the tools of the
+ * section (jobs board/table: sort, priority, active only; leads board/table:
+ * active only). */
+export function HeaderBar({
+  section,
+  onToggleSidebar,
+  jobSettings,
+  onJobSettings,
+  leadActiveOnly,
+  onLeadActiveOnly,
+}: {
+  section: Section;
+  onToggleSidebar: () => void;
+  jobSettings: JobSettings;
+  onJobSettings: (patch: Partial<JobSettings>) => void;
+  leadActiveOnly: boolean;
+  onLeadActiveOnly: (on: boolean) => void;
+}) {
+  const jobsTools = section === "job-kanban" || section === "job-table";
+  const leadsTools = section === "lead-kanban" || section === "lead-table";
+  return (
+    <header className="flex h-12 shrink-0 items-center gap-3 border-b px-3">
+      <Button variant="ghost" size="icon-sm" onClick={onToggleSidebar}>
+        <PanelLeftIcon />
+        <span className="sr-only">Toggle Sidebar</span>
+      </Button>
+      {jobsTools && (
+        <>
+          <Select
+            value={jobSettings.sortBy}
+            onValueChange={(v) => {
+              if (isSortBy(v)) onJobSettings({ sortBy: v });
+            }}
+          >
+            <SelectTrigger aria-label="sort by" className="w-44">
+              <SelectValue />
+            </SelectTrigger>
+            <SelectContent>
+              {SORT_OPTIONS.map((o) => (
+                <SelectItem key={o.value} value={o.value}>
+                  {o.label}
+                </SelectItem>
+              ))}
+            </SelectContent>
+          </Select>
+          <Select
+            value={jobSettings.priorityFilter}
+            onValueChange={(v) => {
+              if (isPriorityFilter(v)) onJobSettings({ priorityFilter: v });
+            }}
+          >
+            <SelectTrigger aria-label="filter by priority" className="w-40">
+              <SelectValue />
+            </SelectTrigger>
+            <SelectContent>
+              {PRIORITY_FILTER_OPTIONS.map((o) => (
+                <SelectItem key={o.value} value={o.value}>
+                  {o.label}
+                </SelectItem>
+              ))}
+            </SelectContent>
+          </Select>
+          <ActiveOnly checked={jobSettings.activeOnly} onChange={(on) => onJobSettings({ activeOnly: on })} />
+        </>
+      )}
+      {leadsTools && <ActiveOnly checked={leadActiveOnly} onChange={onLeadActiveOnly} />}
+    </header>
+  );
+}

@@ -1,0 +1,158 @@
+import {
+  DownloadIcon,
+  KanbanIcon,
+  LayoutDashboardIcon,
+  Loader2Icon,
+  MoonIcon,
+  SunIcon,
+  TableIcon,
+  type LucideIcon,
+} from "lucide-react";
+import type { ComponentProps } from "react";
+import { Tooltip, TooltipContent, TooltipTrigger } from "@/components/ui/tooltip";
+import type { Theme } from "@/lib/prefs";
+import { cn } from "@/lib/utils";
+import type { Section } from "./ui-state";
+
+const GROUPS: { title: string; items: { section: Section; label: string; icon: LucideIcon }[] }[] = [
+  {
+    title: "Jobs",
+    items: [
+      { section: "job-dashboard", label: "Dashboard", icon: LayoutDashboardIcon },
+      { section: "job-kanban", label: "Kanban", icon: KanbanIcon },
+      { section: "job-table", label: "Table", icon: TableIcon },
+    ],
+  },
+  {
+    title: "Leads",
+    items: [
+      { section: "lead-dashboard", label: "Dashboard", icon: LayoutDashboardIcon },
+      { section: "lead-kanban", label: "Kanban", icon: KanbanIcon },
+      { section: "lead-table", label: "Table", icon: TableIcon },
+    ],
+  },
+];
+
+/** One sidebar button: icon and label; while the sidebar is collapsed only
+ * the icon shows and the tooltip names it. */
+function SidebarItem({
+  open,
+  icon: Icon,
+  label,
+  tooltip,
+  active = false,
+  spin = false,
+  ...props
+}: ComponentProps<"button"> & {
+  open: boolean;
+  icon: LucideIcon;
+  label: string;
+  tooltip: string;
+  active?: boolean;
+  spin?: boolean;
+}) {
+  return (
+    <Tooltip>
+      <TooltipTrigger asChild>
+        <button
+          type="button"
+          data-slot="sidebar-item"
+          data-active={active}
+          aria-current={active ? "page" : undefined}
+          className={cn(
+            "flex h-8 w-full cursor-pointer items-center gap-2 overflow-hidden rounded-md p-2 text-left text-sm text-sidebar-foreground outline-none transition-colors hover:bg-sidebar-accent hover:text-sidebar-accent-foreground focus-visible:ring-2 focus-visible:ring-sidebar-ring disabled:pointer-events-none disabled:opacity-50",
+            active && "bg-sidebar-accent font-medium text-sidebar-accent-foreground",
+          )}
+          {...props}
+        >
+          <Icon className={cn("size-4 shrink-0", spin && "animate-spin")} aria-hidden="true" />
+          <span className="truncate">{label}</span>
+        </button>
+      </TooltipTrigger>
+      <TooltipContent side="right" align="center" hidden={open}>
+        {tooltip}
+      </TooltipContent>
+    </Tooltip>
+  );
+}
+
+/** The fixed sidebar: the two section groups, then the theme and export
+ * items in its footer. 16rem open, a 3rem icon strip collapsed; not shown
+ * at all below 768 px. */
+export function Sidebar({
+  open,
+  section,
+  onSelect,
+  theme,
+  onToggleTheme,
+  exporting,
+  onExport,
+}: {
+  open: boolean;
+  section: Section;
+  onSelect: (s: Section) => void;
+  theme: Theme;
+  onToggleTheme: () => void;
+  exporting: boolean;
+  onExport: () => void;
+}) {
+  const width = open ? "w-64" : "w-12";
+  return (
+    <>
+      {/* Holds the sidebar's room in the flow; the sidebar itself is fixed. */}
+      <div aria-hidden="true" className={cn("hidden shrink-0 transition-[width] duration-200 ease-linear md:block", width)} />
+      <aside
+        data-slot="sidebar"
+        data-state={open ? "expanded" : "collapsed"}
+        aria-label="Sidebar"
+        className={cn(
+          "fixed inset-y-0 left-0 z-10 hidden flex-col overflow-hidden border-r border-sidebar-border bg-sidebar text-sidebar-foreground transition-[width] duration-200 ease-linear md:flex",
+          width,
+        )}
+      >
+        <nav aria-label="Sections" className="flex min-h-0 flex-1 flex-col gap-2 overflow-y-auto overflow-x-hidden p-2">
+          {GROUPS.map((group) => (
+            <div key={group.title} role="group" aria-labelledby={`sidebar-group-${group.title}`} className="flex flex-col gap-1">
+              <div
+                id={`sidebar-group-${group.title}`}
+                className={cn(
+                  "flex h-8 shrink-0 items-center px-2 text-xs font-medium whitespace-nowrap text-sidebar-foreground/70 transition-opacity duration-200 ease-linear",
+                  !open && "opacity-0",
+                )}
+              >
+                {group.title}
+              </div>
+              {group.items.map((item) => (
+                <SidebarItem
+                  key={item.section}
+                  open={open}
+                  icon={item.icon}
+                  label={item.label}
+                  tooltip={item.label}
+                  active={section === item.section}
+                  onClick={() => onSelect(item.section)}
+                />
+              ))}
+            </div>
+          ))}
+        </nav>
+        <div data-slot="sidebar-footer" className="flex flex-col gap-1 border-t border-sidebar-border p-2">
+          {theme === "light" ? (
+            <SidebarItem open={open} icon={MoonIcon} label="Dark theme" tooltip="Switch to dark theme" onClick={onToggleTheme} />
+          ) : (
+            <SidebarItem open={open} icon={SunIcon} label="Light theme" tooltip="Switch to light theme" onClick={onToggleTheme} />
+          )}
+          <SidebarItem
+            open={open}
+            icon={exporting ? Loader2Icon : DownloadIcon}
+            spin={exporting}
+            label={exporting ? "Exporting…" : "Export to CSV"}
+            tooltip="Export to CSV"
+            disabled={exporting}
+            onClick={onExport}
+          />
+        </div>
+      </aside>
+    </>
+  );
+}

@@ -1,0 +1,191 @@
+// The page's data layer: cache keys, the bound operations, list hooks and
+// change hooks. Views use these hooks and never call the bridge themselves.
+import {
+  QueryClient,
+  queryOptions,
+  useMutation,
+  useQuery,
+  useQueryClient,
+  type QueryKey,
+} from "@tanstack/react-query";
+import { call } from "./bridge";
+import type {
+  InterviewRound,
+  InterviewRoundInput,
+  JobApplication,
+  JobApplicationInput,
+  Lead,
+  LeadInput,
+} from "./records";
+
+/** Short operation names and the qualified names the backend binds them to. */
+export const operations = {
+  CreateJobApplication: "korvalo/internal/jobapplication.Handler.CreateJobApplication",
+  ListJobApplications: "korvalo/internal/jobapplication.Handler.ListJobApplications",
+  UpdateJobApplication: "korvalo/internal/jobapplication.Handler.UpdateJobApplication",
+  DeleteJobApplication: "korvalo/internal/jobapplication.Handler.DeleteJobApplication",
+  CreateInterviewRound: "korvalo/internal/interviewround.Handler.CreateInterviewRound",
+  ListInterviewRoundsByJobApplication:
+    "korvalo/internal/interviewround.Handler.ListInterviewRoundsByJobApplication",
+  ListAllInterviewRounds: "korvalo/internal/interviewround.Handler.ListAllInterviewRounds",
+  UpdateInterviewRound: "korvalo/internal/interviewround.Handler.UpdateInterviewRound",
+  DeleteInterviewRound: "korvalo/internal/interviewround.Handler.DeleteInterviewRound",
+  CreateLead: "korvalo/internal/lead.Handler.CreateLead",
+  ListLeads: "korvalo/internal/lead.Handler.ListLeads",
+  UpdateLead: "korvalo/internal/lead.Handler.UpdateLead",
+  DeleteLead: "korvalo/internal/lead.Handler.DeleteLead",
+  ImportLeadsFromCSV: "korvalo/internal/lead.Handler.ImportLeadsFromCSV",
+  ExportToCSV: "korvalo/internal/export.Handler.ExportToCSV",
+} as const;
+
+export type Operation = keyof typeof operations;
+
+/** Cache keys, one factory per entity. */
+export const keys = {
+  jobApplications: () => ["job-applications"] as const,
+  interviewRounds: (applicationId: number) => ["interview-rounds", applicationId] as const,
+  allInterviewRounds: () => ["interview-rounds", "all"] as const,
+  leads: () => ["leads"] as const,
+};
+
+// The backend sends an empty list as null.
+async function list<T>(op: Operation, ...args: unknown[]): Promise<T[]> {
+  return (await call<T[] | null>(operations[op], ...args)) ?? [];
+}
+
+/** The cache. Failed fetches are not retried: calls are local, a retry
+ * would only delay the failure alert, and the views fetch again when shown.
+ * Results stay fresh until a change invalidates them (every change goes
+ * through this layer), so switching sections shows held results without a
+ * new call. */
+export function newQueryClient(): QueryClient {
+  return new QueryClient({
+    defaultOptions: {
+      queries: {
+        retry: false,
+        staleTime: Infinity,
+        refetchOnWindowFocus: false,
+        refetchOnReconnect: false,
+      },
+      mutations: { retry: false },
+    },
+  });
+}
+
+export const jobApplicationsQuery = () =>
+  queryOptions({
+    queryKey: keys.jobApplications(),
+    queryFn: () => list<JobApplication>("ListJobApplications"),
+  });
+
+export const interviewRoundsQuery = (applicationId: number) =>
+  queryOptions({
+    queryKey: keys.interviewRounds(applicationId),
+    queryFn: () => list<InterviewRound>("ListInterviewRoundsByJobApplication", applicationId),
+  });
+
+export const allInterviewRoundsQuery = () =>
+  queryOptions({
+    queryKey: keys.allInterviewRounds(),
+    queryFn: () => list<InterviewRound>("ListAllInterviewRounds"),
+  });
+
+export const leadsQuery = () =>
+  queryOptions({ queryKey: keys.leads(), queryFn: () => list<Lead>("ListLeads") });
+
+export const useJobApplications = () => useQuery(jobApplicationsQuery());
+export const useInterviewRounds = (applicationId: number) =>
+  useQuery(interviewRoundsQuery(applicationId));
+export const useAllInterviewRounds = () => useQuery(allInterviewRoundsQuery());
+export const useLeads = () => useQuery(leadsQuery());
+
+interface Change<V> {
+  run: (v: V) => Promise<unknown>;
+  /** Keys to invalidate after the call succeeded. */
+  invalidates: (v: V) => QueryKey[];
+}
+
+const roundKeys = (applicationId: number) => [
+  keys.interviewRounds(applicationId),
+  keys.allInterviewRounds(),
+];
+
+/** Every change the page makes: one call, and the keys it invalidates on
+ * success. A failed change invalidates nothing. */
+export const changes = {
+  createJobApplication: {
+    run: (input) => call(operations.CreateJobApplication, input),
+    invalidates: () => [keys.jobApplications()],
+  } satisfies Change<JobApplicationInput>,
+  updateJobApplication: {
+    run: ({ id, input }) => call(operations.UpdateJobApplication, id, input),
+    invalidates: () => [keys.jobApplications()],
+  } satisfies Change<{ id: number; input: JobApplicationInput }>,
+  deleteJobApplication: {
+    run: (id) => call(operations.DeleteJobApplication, id),
+    invalidates: () => [keys.jobApplications()],
+  } satisfies Change<number>,
+  createInterviewRound: {
+    run: ({ applicationId, input }) => call(operations.CreateInterviewRound, applicationId, input),
+    invalidates: ({ applicationId }) => roundKeys(applicationId),
+  } satisfies Change<{ applicationId: number; input: InterviewRoundInput }>,
+  // applicationId: the application whose dialog made the change.
+  updateInterviewRound: {
+    run: ({ id, input }) => call(operations.UpdateInterviewRound, id, input),
+    invalidates: ({ applicationId }) => roundKeys(applicationId),
+  } satisfies Change<{ id: number; applicationId: number; input: InterviewRoundInput }>,
+  deleteInterviewRound: {
+    run: ({ id }) => call(operations.DeleteInterviewRound, id),
+    invalidates: ({ applicationId }) => roundKeys(applicationId),
+  } satisfies Change<{ id: number; applicationId: number }>,
+  createLead: {
+    run: (input) => call(operations.CreateLead, input),
+    invalidates: () => [keys.leads()],
+  } satisfies Change<LeadInput>,
+  updateLead: {
+    run: ({ id, input }) => call(operations.UpdateLead, id, input),
+    invalidates: () => [keys.leads()],
+  } satisfies Change<{ id: number; input: LeadInput }>,
+  deleteLead: {
+    run: (id) => call(operations.DeleteLead, id),
+    invalidates: () => [keys.leads()],
+  } satisfies Change<number>,
+  importLeads: {
+    run: () => call(operations.ImportLeadsFromCSV),
+    invalidates: () => [keys.leads()],
+  } satisfies Change<void>,
+  exportToCSV: {
+    run: () => call(operations.ExportToCSV),
+    invalidates: () => [],
+  } satisfies Change<void>,
+};
+
+/** Mutation options for a change over a client: the call, then (only on
+ * success) the invalidation of its keys. */
+export function changeOptions<V>(client: QueryClient, change: Change<V>) {
+  return {
+    mutationFn: (v: V) => change.run(v),
+    onSuccess: async (_result: unknown, v: V) => {
+      await Promise.all(
+        change.invalidates(v).map((queryKey) => client.invalidateQueries({ queryKey, exact: true })),
+      );
+    },
+  };
+}
+
+function useChange<V>(change: Change<V>) {
+  const client = useQueryClient();
+  return useMutation(changeOptions(client, change));
+}
+
+export const useCreateJobApplication = () => useChange(changes.createJobApplication);
+export const useUpdateJobApplication = () => useChange(changes.updateJobApplication);
+export const useDeleteJobApplication = () => useChange(changes.deleteJobApplication);
+export const useCreateInterviewRound = () => useChange(changes.createInterviewRound);
+export const useUpdateInterviewRound = () => useChange(changes.updateInterviewRound);
+export const useDeleteInterviewRound = () => useChange(changes.deleteInterviewRound);
+export const useCreateLead = () => useChange(changes.createLead);
+export const useUpdateLead = () => useChange(changes.updateLead);
+export const useDeleteLead = () => useChange(changes.deleteLead);
+export const useImportLeads = () => useChange(changes.importLeads);
+export const useExportToCSV = () => useChange(changes.exportToCSV);

@@ -1,0 +1,57 @@
+// The jobs view settings, set in the header bar and read by the jobs board
+// and table; held in memory by the frame.
+import { text } from "./nullable";
+import type { JobApplication } from "./records";
+import { isActiveApplicationStatus, priorityRank } from "./vocabulary";
+
+export type SortBy = "none" | "next_action_date" | "priority";
+export type PriorityFilter = "all" | "High" | "Medium" | "Low";
+
+export interface JobSettings {
+  sortBy: SortBy;
+  priorityFilter: PriorityFilter;
+  activeOnly: boolean;
+}
+
+export const INITIAL_JOB_SETTINGS: JobSettings = {
+  sortBy: "none",
+  priorityFilter: "all",
+  activeOnly: true,
+};
+
+export const SORT_OPTIONS: readonly { value: SortBy; label: string }[] = [
+  { value: "none", label: "Default order" },
+  { value: "next_action_date", label: "Next action date" },
+  { value: "priority", label: "Priority" },
+];
+
+export const PRIORITY_FILTER_OPTIONS: readonly { value: PriorityFilter; label: string }[] = [
+  { value: "all", label: "All priorities" },
+  { value: "High", label: "High" },
+  { value: "Medium", label: "Medium" },
+  { value: "Low", label: "Low" },
+];
+
+export const isSortBy = (v: string): v is SortBy => SORT_OPTIONS.some((o) => o.value === v);
+export const isPriorityFilter = (v: string): v is PriorityFilter =>
+  PRIORITY_FILTER_OPTIONS.some((o) => o.value === v);
+
+/** The visible list: closed statuses dropped while activeOnly is on, then
+ * the priority filter, then a stable sort (received order otherwise). */
+export function applyJobSettings(list: readonly JobApplication[], s: JobSettings): JobApplication[] {
+  let out = s.activeOnly ? list.filter((a) => isActiveApplicationStatus(a.status)) : [...list];
+  if (s.priorityFilter !== "all") out = out.filter((a) => text(a.priority) === s.priorityFilter);
+  if (s.sortBy === "next_action_date") {
+    const dated = out.filter((a) => text(a.next_action_date) !== "");
+    const undated = out.filter((a) => text(a.next_action_date) === "");
+    dated.sort((x, y) => {
+      const a = text(x.next_action_date);
+      const b = text(y.next_action_date);
+      return a < b ? -1 : a > b ? 1 : 0;
+    });
+    out = [...dated, ...undated];
+  } else if (s.sortBy === "priority") {
+    out.sort((x, y) => priorityRank(text(x.priority)) - priorityRank(text(y.priority)));
+  }
+  return out;
+}
