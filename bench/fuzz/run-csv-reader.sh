@@ -8,7 +8,7 @@
 # Not part of `make test`. Work files go to build-fuzz/ (override with FUZZ_DIR).
 # Ends with the run's executions and whether it found a crash; exits 1 if it did.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 secs="${1:-300}"
 dir="${FUZZ_DIR:-build-fuzz}"
 mkdir -p "$dir/corpus" "$dir/artifacts"
