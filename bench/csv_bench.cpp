@@ -400,5 +400,11 @@ int main(int argc, char** argv) {
     if (a.starts_with("--rows=")) rows = std::atoi(argv[i] + 7);
   }
   if (!probe.empty()) return FsyncProbe(probe, rows);
-  return korvalo::bench::RunWithRatios(argc, argv);
+  // The disk's commit time drifts with whatever else the machine does: run
+  // the repetitions of ours and the floor interleaved, unless told otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int n = static_cast<int>(args.size());
+  return korvalo::bench::RunWithRatios(n, args.data());
 }

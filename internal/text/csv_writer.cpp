@@ -7,7 +7,6 @@
 #include "internal/text/utf8.hpp"
 
 namespace korvalo::text {
-
 namespace {
 
 // The bytes that force quotes anywhere in a field.
