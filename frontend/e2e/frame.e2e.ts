@@ -1,8 +1,8 @@
 import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
-import { useKorvalo } from "./harness";
+import { setupKorvalo } from "./harness";
 
-const k = useKorvalo();
+const k = setupKorvalo();
 
 const storage = (page: Page, key: string) => page.evaluate((kk) => localStorage.getItem(kk), key);
 const isDark = (page: Page) => page.evaluate(() => document.documentElement.classList.contains("dark"));

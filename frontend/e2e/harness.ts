@@ -59,7 +59,7 @@ export async function startServer(assets = path.join(frontendDir, "dist")): Prom
       clearTimeout(timer);
       reject(new Error(`devserver exited with ${code}: ${stderr}`));
     });
-    createInterface({ input: child.stdout! }).on("line", (line) => {
+    createInterface({ input: child.stdout as NodeJS.ReadableStream }).on("line", (line) => {
       const m = /^listening on (http:\/\/127\.0\.0\.1:\d+)$/.exec(line);
       if (m?.[1]) {
         clearTimeout(timer);
@@ -101,7 +101,7 @@ export interface OpenOptions {
   /** Path to open; "/" by default. */
   path?: string;
   /** Called before the first navigation (to route requests, for example). */
-  before?: (page: Page) => Promise<void>;
+  before?: (page: Page) => Promise<unknown>;
 }
 
 export interface Korvalo {
@@ -136,11 +136,15 @@ export function qualified(name: string): string {
 
 /** Registers the hooks of one test file: a server and a browser for the
  * file, a problem check after every test. */
-export function useKorvalo(): Korvalo {
+export function setupKorvalo(): Korvalo {
   let server: Server | undefined;
   let browser: Browser | undefined;
   let contexts: BrowserContext[] = [];
   let problems: string[] = [];
+  const running = () => {
+    if (!server || !browser) throw new Error("the server and browser start in beforeAll");
+    return { server, browser };
+  };
 
   beforeAll(async () => {
     server = await startServer();
@@ -161,7 +165,7 @@ export function useKorvalo(): Korvalo {
   });
 
   const post = async (route: string, body: unknown, method = "POST") => {
-    const res = await fetch(server!.url + route, {
+    const res = await fetch(running().server.url + route, {
       method,
       headers: { "Content-Type": "application/json" },
       body: body === undefined ? undefined : JSON.stringify(body),
@@ -172,13 +176,13 @@ export function useKorvalo(): Korvalo {
 
   return {
     get server() {
-      return server!;
+      return running().server;
     },
     get browser() {
-      return browser!;
+      return running().browser;
     },
     open: async (options = {}) => {
-      const context = await browser!.newContext({
+      const context = await running().browser.newContext({
         colorScheme: options.colorScheme ?? "light",
         viewport: options.viewport ?? { width: 1280, height: 800 },
       });
@@ -211,7 +215,7 @@ export function useKorvalo(): Korvalo {
         }, options.storage);
       }
       await options.before?.(page);
-      await page.goto(server!.url + (options.path ?? "/"));
+      await page.goto(running().server.url + (options.path ?? "/"));
       return page;
     },
     call: async <T>(name: string, ...args: unknown[]) => {
