@@ -185,6 +185,9 @@ export function setupKorvalo(): Korvalo {
       const context = await running().browser.newContext({
         colorScheme: options.colorScheme ?? "light",
         viewport: options.viewport ?? { width: 1280, height: 800 },
+        // cpp-httplib brotli-compresses every answer anew when asked (about
+        // 1.6 s for the bundle); the app serves its files uncompressed.
+        extraHTTPHeaders: { "Accept-Encoding": "identity" },
       });
       contexts.push(context);
       await context.exposeBinding("__korvaloCspViolation", (_src, text: string) => {
