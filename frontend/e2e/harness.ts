@@ -102,6 +102,9 @@ export interface OpenOptions {
   path?: string;
   /** Called before the first navigation (to route requests, for example). */
   before?: (page: Page) => Promise<unknown>;
+  /** Wait until the live page has replaced the prerendered frame (it then
+   * asks for its first list); true by default. */
+  waitForApp?: boolean;
 }
 
 export interface Korvalo {
@@ -218,7 +221,9 @@ export function setupKorvalo(): Korvalo {
         }, options.storage);
       }
       await options.before?.(page);
+      const firstCall = options.waitForApp === false ? null : page.waitForRequest("**/__bridge/call");
       await page.goto(running().server.url + (options.path ?? "/"));
+      await firstCall;
       return page;
     },
     call: async <T>(name: string, ...args: unknown[]) => {
