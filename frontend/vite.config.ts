@@ -10,14 +10,26 @@ const alias = { "@": fileURLToPath(new URL("./src", import.meta.url)) };
 const THEME_SCRIPT = '<script src="/theme.js"></script>';
 
 // Puts the frame, rendered at build time by src/prerender.tsx, into the
-// built index.html, so the first paint needs no script. /theme.js moves to
-// the end of <head>, after the stylesheet and the bundle: still ahead of any
-// content, but no longer holding up their requests.
+// built index.html, so the first paint needs no script, and preloads the
+// live page's chunk. /theme.js moves to the end of <head>, after the
+// stylesheet and the scripts: still ahead of any content, but no longer
+// holding up their requests.
 function prerenderFrame(): Plugin {
   return {
     name: "korvalo-prerender-frame",
     apply: "build",
-    transformIndexHtml: { order: "post", handler: prerender },
+    transformIndexHtml: {
+      order: "post",
+      handler: async (html, ctx) => {
+        // Fetch the live page's chunk at once; it runs after the first paint.
+        const boot = Object.values(ctx.bundle ?? {}).find(
+          (c) => c.type === "chunk" && c.facadeModuleId?.endsWith("/src/boot.tsx"),
+        );
+        if (!boot) throw new Error("no chunk for src/boot.tsx");
+        const preload = `<link rel="modulepreload" crossorigin href="/${boot.fileName}">`;
+        return (await prerender(html)).replace("</head>", `  ${preload}\n  </head>`);
+      },
+    },
   };
 }
 
