@@ -3,4 +3,5 @@ list(APPEND KORVALO_CORE_SOURCES
   internal/bridge/registry.cpp
 )
 list(APPEND KORVALO_TEST_SOURCES
+  internal/bridge/registry_test.cpp
 )

@@ -6,4 +6,6 @@ list(APPEND KORVALO_CORE_SOURCES
   internal/db/named.cpp
 )
 list(APPEND KORVALO_TEST_SOURCES
+  internal/db/migrate_test.cpp
+  internal/db/pool_test.cpp
 )

@@ -4,4 +4,5 @@ list(APPEND KORVALO_CORE_SOURCES
   internal/interviewround/handler.cpp
 )
 list(APPEND KORVALO_TEST_SOURCES
+  internal/interviewround/service_test.cpp
 )

@@ -4,4 +4,5 @@ list(APPEND KORVALO_CORE_SOURCES
   internal/jobapplication/handler.cpp
 )
 list(APPEND KORVALO_TEST_SOURCES
+  internal/jobapplication/service_test.cpp
 )

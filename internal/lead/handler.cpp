@@ -65,6 +65,28 @@ void WriteLead(bridge::JsonWriter& w, const Lead& l) {
   w.EndObject();
 }
 
+void WriteImportResult(bridge::JsonWriter& w, const ImportResult& r) {
+  w.StartObject();
+  Key(w, "Imported");
+  w.Int64(r.Imported);
+  Key(w, "Skipped");
+  if (r.Skipped.empty()) {
+    w.Null();
+  } else {
+    w.StartArray();
+    for (const auto& s : r.Skipped) {
+      w.StartObject();
+      Key(w, "Row");
+      w.Int64(s.Row);
+      Key(w, "Reason");
+      WriteText(w, s.Reason);
+      w.EndObject();
+    }
+    w.EndArray();
+  }
+  w.EndObject();
+}
+
 void Handler::Register(bridge::Registry& r) {
   using bridge::Args;
   using bridge::CallStatus;
@@ -74,20 +96,11 @@ void Handler::Register(bridge::Registry& r) {
     if (auto s = args.ExpectCount(1); !s) return s;
     CreateInput in;
     if (auto s = DecodeInput(args, 0, in); !s) return s;
-    auto l = CreateLead(in);
-    if (!l) return bridge::RuntimeError(l.error());
-    WriteLead(w, *l);
-    return {};
+    return bridge::Reply(w, CreateLead(in), WriteLead);
   });
   r.Register(p + "ListLeads", [this](const Args& args, JsonWriter& w) -> CallStatus {
     if (auto s = args.ExpectCount(0); !s) return s;
-    auto list = ListLeads();
-    if (!list) return bridge::RuntimeError(list.error());
-    if (list->empty()) return {};
-    w.StartArray();
-    for (const auto& l : *list) WriteLead(w, l);
-    w.EndArray();
-    return {};
+    return bridge::ReplyList(w, ListLeads(), WriteLead);
   });
   r.Register(p + "UpdateLead", [this](const Args& args, JsonWriter& w) -> CallStatus {
     if (auto s = args.ExpectCount(2); !s) return s;
@@ -95,17 +108,17 @@ void Handler::Register(bridge::Registry& r) {
     if (!id) return std::unexpected(id.error());
     UpdateInput in;
     if (auto s = DecodeInput(args, 1, in); !s) return s;
-    auto l = UpdateLead(*id, in);
-    if (!l) return bridge::RuntimeError(l.error());
-    WriteLead(w, *l);
-    return {};
+    return bridge::Reply(w, UpdateLead(*id, in), WriteLead);
   });
   r.Register(p + "DeleteLead", [this](const Args& args, JsonWriter&) -> CallStatus {
     if (auto s = args.ExpectCount(1); !s) return s;
     auto id = args.Id(0);
     if (!id) return std::unexpected(id.error());
-    if (auto s = DeleteLead(*id); !s) return bridge::RuntimeError(s.error());
-    return {};
+    return bridge::ReplyStatus(DeleteLead(*id));
+  });
+  r.Register(p + "ImportLeadsFromCSV", [this](const Args& args, JsonWriter& w) -> CallStatus {
+    if (auto s = args.ExpectCount(0); !s) return s;
+    return bridge::Reply(w, ImportLeadsFromCSV(), WriteImportResult);
   });
 }
 

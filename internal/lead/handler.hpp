@@ -21,6 +21,12 @@ class Handler {
   korvalo::Result<Lead> UpdateLead(int64_t id, const UpdateInput& in) { return s_->Update(id, in); }
   korvalo::Status DeleteLead(int64_t id) { return s_->Delete(id); }
 
+  // Asks for a CSV file, imports it with Service::ImportCSV and reports the
+  // outcome in a message box, returning once the user has closed it
+  // (csv_import.cpp). A cancelled picker fails with "open file picker: ..." and
+  // shows nothing; an empty path gives an empty result.
+  korvalo::Result<ImportResult> ImportLeadsFromCSV();
+
   // Binds the operations as "korvalo/internal/lead.Handler.<Op>".
   void Register(bridge::Registry& r);
 
@@ -32,5 +38,7 @@ class Handler {
 inline Handler NewHandler(Service& s, shell::Dialogs& dialogs) { return Handler(s, dialogs); }
 
 void WriteLead(bridge::JsonWriter& w, const Lead& l);
+// {"Imported": n, "Skipped": null | [{"Row": n, "Reason": "..."}, ...]}
+void WriteImportResult(bridge::JsonWriter& w, const ImportResult& r);
 
 }  // namespace korvalo::lead

@@ -3,8 +3,11 @@
 // failures for leads (the CSV import lives here too, in csv_import.cpp).
 // Stateless besides its Queries; thread-safe.
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "internal/error.hpp"
@@ -28,6 +31,23 @@ struct CreateInput {
 };
 using UpdateInput = CreateInput;
 
+// A record of an import file that was not imported. Row counts records, the
+// header being row 1.
+struct SkippedRow {
+  int64_t Row = 0;
+  std::string Reason;
+};
+
+struct ImportResult {
+  int64_t Imported = 0;
+  std::vector<SkippedRow> Skipped;  // in file order
+};
+
+// The header an import file must have (after trimming each name).
+inline constexpr std::array<std::string_view, 7> kImportHeader = {
+    "business_name", "category", "location", "contact_channel",
+    "contact_handle", "source", "project_type"};
+
 class Service {
  public:
   explicit Service(Queries& q) : q_(&q) {}
@@ -41,6 +61,15 @@ class Service {
   korvalo::Result<Lead> Update(int64_t id, const UpdateInput& in);
   korvalo::Status Delete(int64_t id);
 
+  // Imports leads from the bytes of a CSV file (csv_import.cpp): the header
+  // must match kImportHeader; every further record becomes a lead with status
+  // "Scraped" and today's date, inserted by its own statement (each commits on
+  // its own, so leads inserted before a failure stay). Records that cannot be
+  // imported are skipped with a reason. Fails only when the header cannot be
+  // read ("read csv header: ...") or does not match ("csv header must be
+  // exactly: ..."); then nothing was written.
+  korvalo::Result<ImportResult> ImportCSV(std::string_view data);
+
   Queries& queries() { return *q_; }
 
  private:
@@ -51,5 +80,9 @@ inline Service NewService(Queries& q) { return Service(q); }
 
 korvalo::Status validateRequired(const CreateInput& in);
 korvalo::Status validateStatus(const CreateInput& in);
+
+// True when header has exactly the seven names of kImportHeader, in order,
+// each compared after trimming Unicode white space at both ends.
+bool headerMatches(std::span<const std::string> header);
 
 }  // namespace korvalo::lead

@@ -5,15 +5,22 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <limits>
 
 namespace korvalo::text {
 namespace {
 
-std::atomic<bool> g_pinned{false};
-std::atomic<TimePoint::rep> g_pinned_ticks{0};
+// The pinned time in ticks, or kUnpinned. One atomic, so a reader never sees
+// the flag of one pin with the time of another.
+constexpr TimePoint::rep kUnpinned = std::numeric_limits<TimePoint::rep>::min();
+std::atomic<TimePoint::rep> g_pinned_ticks{kUnpinned};
 
 struct tm LocalTm(TimePoint t) {
-  time_t secs = std::chrono::system_clock::to_time_t(t);
+  // floor, not to_time_t: a time before the epoch with a fraction of a second
+  // belongs to the earlier second.
+  time_t secs = static_cast<time_t>(
+      std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count());
   struct tm tm {};
   localtime_r(&secs, &tm);
   return tm;
@@ -22,18 +29,16 @@ struct tm LocalTm(TimePoint t) {
 }  // namespace
 
 TimePoint Now() {
-  if (g_pinned.load(std::memory_order_acquire)) {
-    return TimePoint(TimePoint::duration(g_pinned_ticks.load(std::memory_order_relaxed)));
-  }
+  const TimePoint::rep ticks = g_pinned_ticks.load(std::memory_order_acquire);
+  if (ticks != kUnpinned) return TimePoint(TimePoint::duration(ticks));
   return std::chrono::system_clock::now();
 }
 
-ClockPin::ClockPin(TimePoint t) {
-  g_pinned_ticks.store(t.time_since_epoch().count(), std::memory_order_relaxed);
-  g_pinned.store(true, std::memory_order_release);
-}
+ClockPin::ClockPin(TimePoint t)
+    : previous_(g_pinned_ticks.exchange(t.time_since_epoch().count(), std::memory_order_acq_rel)) {}
 
-ClockPin::~ClockPin() { g_pinned.store(false, std::memory_order_release); }
+// Restores whatever was in force before, so nested pins unwind correctly.
+ClockPin::~ClockPin() { g_pinned_ticks.store(previous_, std::memory_order_release); }
 
 std::string LocalDate(TimePoint t) {
   struct tm tm = LocalTm(t);
@@ -62,6 +67,7 @@ void LogLine(std::string_view message) {
   size_t off = 0;
   while (off < line.size()) {
     ssize_t n = ::write(STDERR_FILENO, line.data() + off, line.size() - off);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     off += static_cast<size_t>(n);
   }

@@ -14,12 +14,16 @@ using TimePoint = std::chrono::system_clock::time_point;
 TimePoint Now();
 
 // Pins Now() to a fixed time for the lifetime of the object (tests only).
+// Pins nest: destroying one restores the pin (or the real clock) it replaced.
 class ClockPin {
  public:
   explicit ClockPin(TimePoint t);
   ~ClockPin();
   ClockPin(const ClockPin&) = delete;
   ClockPin& operator=(const ClockPin&) = delete;
+
+ private:
+  TimePoint::rep previous_;
 };
 
 std::string LocalDate(TimePoint t);    // YYYY-MM-DD

@@ -29,6 +29,8 @@ Rune DecodeRune(std::string_view s) {
 }
 
 void AppendRune(std::string& out, char32_t c) {
+  // A surrogate or a value past U+10FFFF has no UTF-8 form.
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kRuneError;
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else if (c < 0x800) {

@@ -18,7 +18,7 @@ struct Rune {
 // Decodes the code point that starts s. For invalid input returns {kRuneError, 1}.
 Rune DecodeRune(std::string_view s);
 
-// Appends c encoded as UTF-8.
+// Appends c encoded as UTF-8; a surrogate or a value past U+10FFFF as U+FFFD.
 void AppendRune(std::string& out, char32_t c);
 
 // Returns true when every byte of s belongs to a valid UTF-8 sequence.

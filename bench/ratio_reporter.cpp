@@ -1,0 +1,42 @@
+#include "bench/ratio_reporter.hpp"
+
+#include <cstdio>
+
+namespace korvalo::bench {
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
+  ConsoleReporter::ReportRuns(runs);
+  for (const Run& r : runs) {
+    if (r.run_type != Run::RT_Iteration && r.aggregate_name != "median") continue;
+    std::string name = r.run_name.function_name;
+    size_t slash = name.rfind('/');
+    if (slash == std::string::npos) continue;
+    std::string kind = name.substr(slash + 1);
+    Pair& p = pairs_[name.substr(0, slash)];
+    double real = r.GetAdjustedRealTime();
+    double cpu = r.GetAdjustedCPUTime();
+    if (kind == "ours") p.ours = real, p.ours_cpu = cpu;
+    if (kind == "floor") p.floor = real, p.floor_cpu = cpu;
+  }
+}
+
+void RatioReporter::Finalize() {
+  ConsoleReporter::Finalize();
+  std::printf("\n%-40s %12s %12s %8s %8s\n", "case", "ours", "floor", "ratio", "cpu");
+  for (const auto& [name, p] : pairs_) {
+    if (p.ours == 0 || p.floor == 0) continue;
+    std::printf("%-40s %12.3f %12.3f %7.2fx %7.2fx\n", name.c_str(), p.ours, p.floor,
+                p.ours / p.floor, p.ours_cpu / p.floor_cpu);
+  }
+}
+
+int RunWithRatios(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace korvalo::bench

@@ -1,0 +1,179 @@
+#include "internal/bridge/registry.hpp"
+
+#include <gtest/gtest.h>
+
+#include "internal/graph.hpp"
+#include "internal/testing/fake_dialogs.hpp"
+#include "internal/testing/temp_dir.hpp"
+
+namespace korvalo::bridge {
+namespace {
+
+constexpr std::string_view kJobs = "korvalo/internal/jobapplication.Handler.";
+constexpr std::string_view kRounds = "korvalo/internal/interviewround.Handler.";
+constexpr std::string_view kLeads = "korvalo/internal/lead.Handler.";
+
+class BridgeTest : public testing::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    graph_ = std::make_unique<Graph>(*pool_, dialogs_);
+    graph_->Register(registry_);
+  }
+  Response Call(std::string_view prefix, std::string_view op, std::string_view args) {
+    return registry_.Handle(std::string("{\"name\":\"") + std::string(prefix) + std::string(op) +
+                            "\",\"args\":" + std::string(args) + "}");
+  }
+
+  testing::FakeDialogs dialogs_;
+  std::unique_ptr<Graph> graph_;
+  Registry registry_;
+};
+
+TEST_F(BridgeTest, RegistersTheOperationsByQualifiedName) {
+  auto names = registry_.Names();
+  for (const char* n : {"korvalo/internal/jobapplication.Handler.CreateJobApplication",
+                        "korvalo/internal/jobapplication.Handler.ListJobApplications",
+                        "korvalo/internal/interviewround.Handler.ListAllInterviewRounds",
+                        "korvalo/internal/interviewround.Handler.DeleteInterviewRound",
+                        "korvalo/internal/lead.Handler.UpdateLead"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
+  }
+}
+
+// The page sends all 18 keys on every save; a misspelt key would silently
+// clear its column, so every column is read back from the file.
+TEST_F(BridgeTest, FullApplicationInputReachesEveryColumn) {
+  const std::string input = R"({"CompanyName":"Acme","Position":"Dev","SourcePlatform":"Board",
+    "JobURL":"https://acme.example/jobs/1","LocationType":"Hybrid","City":"Oslo",
+    "EmploymentType":"Contract","Status":"Interview","AppliedDate":"2025-05-01",
+    "NextActionDate":"2025-05-09","CVVersion":"v3","CoverLetterNote":"short",
+    "HighlightedProject":"compiler","SalaryRange":"90-100k","Priority":"High",
+    "ContactName":"Kim","ContactChannel":"mail","Notes":"n","Unknown":42})";
+  auto r = Call(kJobs, "CreateJobApplication", "[" + input + "]");
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(Scalar("SELECT company_name||'|'||position||'|'||source_platform||'|'||job_url||'|'||"
+                   "location_type||'|'||city||'|'||employment_type||'|'||status||'|'||"
+                   "applied_date||'|'||last_update_date||'|'||next_action_date||'|'||cv_version"
+                   "||'|'||cover_letter_note||'|'||highlighted_project||'|'||salary_range||'|'||"
+                   "priority||'|'||contact_name||'|'||contact_channel||'|'||notes "
+                   "FROM job_applications"),
+            "Acme|Dev|Board|https://acme.example/jobs/1|Hybrid|Oslo|Contract|Interview|"
+            "2025-05-01|2025-05-01|2025-05-09|v3|short|compiler|90-100k|High|Kim|mail|n");
+  auto u = Call(kJobs, "UpdateJobApplication", "[1," + input + "]");
+  ASSERT_EQ(u.status, 200) << u.body;
+  EXPECT_EQ(Scalar("SELECT job_url || cv_version FROM job_applications"),
+            "https://acme.example/jobs/1v3");
+}
+
+TEST_F(BridgeTest, RecordJsonShapeAndKeyOrder) {
+  EXPECT_EQ(Call(kJobs, "ListJobApplications", "[]").body, "null");
+  ASSERT_TRUE(pool_->Exec(
+      "INSERT INTO job_applications (company_name, position, status, applied_date, notes, "
+      "created_at, updated_at) VALUES ('A\"c', 'P', 'Applied', '2025-01-01', ?, "
+      "'2025-01-01T00:00:00.000Z', '2025-01-01T00:00:00.000Z')",
+      {std::string_view("bad \xff byte")}));
+  auto r = Call(kJobs, "ListJobApplications", "[]");
+  ASSERT_EQ(r.status, 200);
+  EXPECT_EQ(r.body,
+            R"([{"id":1,"company_name":"A\"c","position":"P",)"
+            R"("source_platform":{"String":"","Valid":false},"job_url":{"String":"","Valid":false},)"
+            R"("location_type":{"String":"","Valid":false},)"
+            R"("employment_type":{"String":"","Valid":false},"status":"Applied",)"
+            R"("applied_date":"2025-01-01","last_update_date":{"String":"","Valid":false},)"
+            R"("next_action_date":{"String":"","Valid":false},)"
+            R"("cv_version":{"String":"","Valid":false},)"
+            R"("cover_letter_note":{"String":"","Valid":false},)"
+            R"("highlighted_project":{"String":"","Valid":false},)"
+            R"("salary_range":{"String":"","Valid":false},"priority":{"String":"","Valid":false},)"
+            R"("contact_name":{"String":"","Valid":false},)"
+            R"("contact_channel":{"String":"","Valid":false},)"
+            "\"notes\":{\"String\":\"bad \xEF\xBF\xBD byte\",\"Valid\":true},"
+            R"("created_at":"2025-01-01T00:00:00.000Z","updated_at":"2025-01-01T00:00:00.000Z",)"
+            R"("city":{"String":"","Valid":false}}])");
+  EXPECT_EQ(Call(kRounds, "ListAllInterviewRounds", "[]").body, "null");
+  EXPECT_EQ(Call(kRounds, "ListInterviewRoundsByJobApplication", "[1]").body, "null");
+  EXPECT_EQ(Call(kLeads, "ListLeads", "[]").body, "null");
+  auto lead = Call(kLeads, "CreateLead", R"([{"BusinessName":"B","Status":"Won","Notes":null}])");
+  ASSERT_EQ(lead.status, 200);
+  EXPECT_TRUE(lead.body.starts_with(R"({"id":1,"business_name":"B","category":{"String":"",)"))
+      << lead.body;
+  EXPECT_NE(lead.body.find(R"("last_update_date":{"String":")"), std::string::npos);
+  auto round = Call(kRounds, "CreateInterviewRound", R"([1,{"RoundType":"HR"}])");
+  EXPECT_TRUE(round.body.starts_with(R"({"id":1,"job_application_id":1,"round_type":"HR",)"))
+      << round.body;
+  EXPECT_EQ(Call(kRounds, "DeleteInterviewRound", "[1]").body, "null");
+}
+
+TEST_F(BridgeTest, BadCallsGetClearErrorsAndWriteNothing) {
+  struct Case {
+    const char* name;
+    std::string body;
+    int status;
+    const char* kind;
+    const char* message;  // substring
+  };
+  const std::string create = std::string(kLeads) + "CreateLead";
+  const std::string del = std::string(kLeads) + "DeleteLead";
+  const Case cases[] = {
+      {"garbage", "not json", 400, "TypeError", "invalid request body"},
+      {"trailing garbage", "{\"name\":\"x\",\"args\":[]} x", 400, "TypeError",
+       "invalid request body"},
+      {"invalid UTF-8", "{\"name\":\"" + create + "\",\"args\":[{\"BusinessName\":\"\xff\"}]}",
+       400, "TypeError", "invalid request body"},
+      {"body not an object", "[]", 400, "TypeError", "expected an object"},
+      {"name missing", "{\"args\":[]}", 400, "TypeError", "\"name\" must be a string"},
+      {"args not an array", "{\"name\":\"" + create + "\",\"args\":{}}", 400, "TypeError",
+       "\"args\" must be an array"},
+      {"unknown name", "{\"name\":\"korvalo/internal/lead.Handler.Nope\",\"args\":[]}", 404,
+       "ReferenceError", "unknown operation \"korvalo/internal/lead.Handler.Nope\""},
+      {"too many args", "{\"name\":\"" + create + "\",\"args\":[{},{}]}", 400, "TypeError",
+       "CreateLead takes 1 argument, got 2"},
+      {"array for object", "{\"name\":\"" + create + "\",\"args\":[[]]}", 400, "TypeError",
+       "argument 1 of CreateLead must be an object, got array"},
+      {"number for text", "{\"name\":\"" + create + "\",\"args\":[{\"Notes\":5}]}", 400,
+       "TypeError", "key \"Notes\" must be a string or null, got number"},
+      {"fractional id", "{\"name\":\"" + del + "\",\"args\":[1.5]}", 400, "TypeError",
+       "argument 1 of DeleteLead must be an integer id"},
+      {"id past int64", "{\"name\":\"" + del + "\",\"args\":[18446744073709551615]}", 400,
+       "TypeError", "must be an integer id"},
+      {"string id", "{\"name\":\"" + del + "\",\"args\":[\"1\"]}", 400, "TypeError",
+       "must be an integer id, got string"},
+      {"required null is empty", "{\"name\":\"" + create + "\",\"args\":[{\"BusinessName\":null}]}",
+       500, "RuntimeError", "business_name is required"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = registry_.Handle(c.body);
+    EXPECT_EQ(r.status, c.status) << r.body;
+    rapidjson::Document d;
+    d.Parse(r.body.c_str());
+    ASSERT_TRUE(d.IsObject()) << r.body;
+    EXPECT_STREQ(d["kind"].GetString(), c.kind);
+    EXPECT_NE(std::string(d["message"].GetString()).find(c.message), std::string::npos) << r.body;
+  }
+  // An integral double is an id.
+  EXPECT_EQ(registry_.Handle("{\"name\":\"" + del + "\",\"args\":[1e3]}").status, 200);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM leads"), "0");
+}
+
+TEST_F(BridgeTest, HugeTextRoundTrips) {
+  std::string big(4 << 20, 'x');
+  auto r = Call(kLeads, "CreateLead", "[{\"BusinessName\":\"" + big + "\",\"Status\":\"Won\"}]");
+  ASSERT_EQ(r.status, 200);
+  EXPECT_EQ(Scalar("SELECT length(business_name) FROM leads"), std::to_string(big.size()));
+}
+
+TEST_F(BridgeTest, FailHookFailsKnownOperationsOnly) {
+  registry_.SetFailHook([](std::string_view name) -> std::optional<std::string> {
+    if (name.ends_with("ListLeads")) return "disk on fire";
+    return std::nullopt;
+  });
+  auto r = Call(kLeads, "ListLeads", "[]");
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.body, R"({"kind":"RuntimeError","message":"disk on fire"})");
+  EXPECT_EQ(Call(kJobs, "ListJobApplications", "[]").status, 200);
+}
+
+}  // namespace
+}  // namespace korvalo::bridge

@@ -1,0 +1,320 @@
+#include "internal/db/migrate.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "internal/db/open.hpp"
+#include "internal/testing/temp_dir.hpp"
+
+namespace korvalo::db {
+namespace {
+
+using testing::ReadAll;
+using testing::TempDir;
+
+TEST(SplitStatements, Cases) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool up;
+    std::vector<std::string> want;  // empty with want_error set
+    bool no_tx = false;
+    const char* want_error = nullptr;
+  };
+  const Case cases[] = {
+      {"up and down", "-- +korvalo Up\nCREATE TABLE a (x);\n\n-- +korvalo Down\nDROP TABLE a;\n",
+       true, {"CREATE TABLE a (x);"}},
+      {"down section", "-- +korvalo Up\nCREATE TABLE a (x);\n-- +korvalo Down\nDROP TABLE a;\n",
+       false, {"DROP TABLE a;"}},
+      {"multi-line with comments kept",
+       "-- intro\n\n-- +korvalo Up\nCREATE TABLE a (\n  -- the key\n  x INTEGER\n);\n", true,
+       {"CREATE TABLE a (\n  -- the key\n  x INTEGER\n);"}},
+      {"semicolon before a trailing comment ends it",
+       "-- +korvalo Up\nSELECT 1; -- done\nSELECT 2;\n", true, {"SELECT 1; -- done", "SELECT 2;"}},
+      {"semicolon inside a comment does not end it",
+       "-- +korvalo Up\nSELECT 1 -- not yet;\n;\n", true, {"SELECT 1 -- not yet;\n;"}},
+      {"no transaction anywhere, keyword case",
+       "-- +korvalo no transaction\n-- +korvalo UP\nPRAGMA foreign_keys = OFF;\n", true,
+       {"PRAGMA foreign_keys = OFF;"}, true},
+      {"statement block",
+       "-- +korvalo Up\n-- +korvalo StatementBegin\nCREATE TRIGGER t AFTER INSERT ON a BEGIN\n  "
+       "SELECT 1;\nEND;\n-- +korvalo StatementEnd\n",
+       true, {"CREATE TRIGGER t AFTER INSERT ON a BEGIN\n  SELECT 1;\nEND;"}},
+      {"CRLF lines", "-- +korvalo Up\r\nSELECT 1;\r\n", true, {"SELECT 1;"}},
+      {"missing Up", "CREATE TABLE a (x);\n", true, {}, false, "statement before the Up marker"},
+      {"only comments, no Up", "-- nothing\n", true, {}, false, "no Up marker"},
+      {"text before Up", "SELECT 1;\n-- +korvalo Up\nSELECT 2;\n", true, {}, false,
+       "statement before the Up marker"},
+      {"unknown keyword", "-- +korvalo Up\n-- +korvalo Sideways\n", true, {}, false,
+       "unknown marker keyword \"Sideways\""},
+      {"indented marker", "  -- +korvalo Up\nSELECT 1;\n", true, {}, false, "must not be indented"},
+      {"missing semicolon at end", "-- +korvalo Up\nSELECT 1\n", true, {}, false,
+       "no closing semicolon"},
+      {"missing semicolon before Down", "-- +korvalo Up\nSELECT 1\n-- +korvalo Down\nSELECT 2;\n",
+       true, {}, false, "no closing semicolon"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = SplitStatements("f.sql", c.text, c.up);
+    if (c.want_error) {
+      ASSERT_FALSE(r);
+      EXPECT_NE(r.error().message.find(c.want_error), std::string::npos) << r.error().message;
+      continue;
+    }
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ(r->statements, c.want);
+    EXPECT_EQ(r->no_transaction, c.no_tx);
+  }
+}
+
+TEST(SplitStatements, PackedFilesSplit) {
+  auto ms = CollectMigrations(embed::Migrations());
+  ASSERT_TRUE(ms) << ms.error().message;
+  ASSERT_EQ(ms->size(), 5u);
+  for (size_t i = 0; i < ms->size(); ++i) {
+    EXPECT_EQ((*ms)[i].version, static_cast<int64_t>(i + 1));
+    for (bool up : {true, false}) {
+      auto p = SplitStatements((*ms)[i].name, (*ms)[i].source, up);
+      ASSERT_TRUE(p) << p.error().message;
+      EXPECT_FALSE(p->statements.empty());
+      EXPECT_EQ(p->no_transaction, i == 4);
+    }
+  }
+}
+
+TEST(CollectMigrations, FindsOrdersAndRefusesDuplicates) {
+  const embed::File files[] = {
+      {"00002_b.sql", "x"}, {"00001_a.sql", "x"}, {"readme.txt", "x"},
+      {"nover.sql", "x"},   {"0_zero.sql", "x"},  {"sub/00003_c.sql", "x"},
+  };
+  auto ms = CollectMigrations(files);
+  ASSERT_TRUE(ms);
+  ASSERT_EQ(ms->size(), 2u);
+  EXPECT_EQ((*ms)[0].name, "00001_a.sql");
+  EXPECT_EQ((*ms)[1].name, "00002_b.sql");
+
+  const embed::File dup[] = {{"1_a.sql", "x"}, {"001_b.sql", "x"}};
+  auto d = CollectMigrations(dup);
+  ASSERT_FALSE(d);
+  EXPECT_NE(d.error().message.find("duplicate migration version 1"), std::string::npos);
+  EXPECT_FALSE(CollectMigrations(std::span<const embed::File>()));
+}
+
+// Migrates a new database to version 4 only, as an older build left it.
+std::unique_ptr<Pool> OpenAtVersion4(const std::string& path) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  auto pool = std::make_unique<Pool>(path);
+  auto ms = CollectMigrations(embed::Migrations());
+  ms->resize(4);
+  Migrator m(*pool, std::move(*ms));
+  EXPECT_TRUE(m.Up());
+  return pool;
+}
+
+std::vector<std::string> Backups(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().filename().string().find(".bak-") != std::string::npos) {
+      out.push_back(e.path().string());
+    }
+  }
+  return out;
+}
+
+std::string Dump(Pool& pool, std::string_view sql) {
+  std::string out;
+  auto s = pool.Query(sql, {}, [&](const Row& r) -> Status {
+    out += std::string(r.Text(0)) + "\n";
+    return {};
+  });
+  EXPECT_TRUE(s) << s.error().message;
+  return out;
+}
+
+TEST(Open, NewFileEndsAtVersion5WithSixRowsAndNoBackup) {
+  TempDir dir;
+  std::string path = dir.Path("cfg/korvalo/korvalo.db");
+  auto pool = Open(path);
+  ASSERT_TRUE(pool) << pool.error().message;
+  EXPECT_EQ(Dump(**pool, "SELECT id || ':' || version_id || ':' || is_applied FROM "
+                         "goose_db_version ORDER BY id"),
+            "1:0:1\n2:1:1\n3:2:1\n4:3:1\n5:4:1\n6:5:1\n");
+  EXPECT_TRUE(Backups(dir.Path("cfg/korvalo")).empty());
+  struct stat st {};
+  ASSERT_EQ(stat(dir.Path("cfg/korvalo").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u & ~static_cast<unsigned>(umask(022)));
+}
+
+TEST(Open, UpToDateFileIsNotWritten) {
+  TempDir dir;
+  std::string path = dir.Path("korvalo.db");
+  ASSERT_TRUE(Open(path));
+  std::string before = ReadAll(path);
+  struct stat st1 {};
+  stat(path.c_str(), &st1);
+  auto pool = Open(path);
+  ASSERT_TRUE(pool);
+  (*pool)->Close();
+  struct stat st2 {};
+  stat(path.c_str(), &st2);
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(st1.st_mtim.tv_sec, st2.st_mtim.tv_sec);
+  EXPECT_EQ(st1.st_mtim.tv_nsec, st2.st_mtim.tv_nsec);
+  EXPECT_TRUE(Backups(dir.Path()).empty());
+}
+
+TEST(Open, UpgradesVersion4WithOneExactBackup) {
+  TempDir dir;
+  std::string path = dir.Path("korvalo.db");
+  {
+    auto v4 = OpenAtVersion4(path);
+    ASSERT_TRUE(v4->Exec(
+        "INSERT INTO job_applications (id, company_name, position, location_type, status, "
+        "applied_date, notes, created_at, updated_at, city) VALUES "
+        "(3, 'A', 'Dev', 'Onsite-Padang', 'Applied', '2025-01-01', 'n', '2025-01-01T00:00:00.000Z',"
+        " '2025-01-02T00:00:00.000Z', 'Padang'),"
+        "(5, 'B', 'Ops', 'Onsite-Indonesia', 'Offer', '2025-01-03', NULL, "
+        "'2025-01-03T00:00:00.000Z', '2025-01-03T00:00:00.000Z', NULL),"
+        "(7, 'C', 'QA', NULL, 'Rejected', '2025-01-04', NULL, '2025-01-04T00:00:00.000Z', "
+        "'2025-01-04T00:00:00.000Z', NULL),"
+        "(9, 'D', 'PM', 'Remote', 'Applied', '2025-01-05', NULL, '2025-01-05T00:00:00.000Z', "
+        "'2025-01-05T00:00:00.000Z', NULL)",
+        {}));
+    ASSERT_TRUE(v4->Exec("INSERT INTO interview_rounds (job_application_id, round_type) VALUES "
+                         "(3, 'HR'), (3, 'Tech'), (5, 'Final')",
+                         {}));
+    // The highest ids were deleted before the upgrade: they are issued again.
+    ASSERT_TRUE(v4->Exec("DELETE FROM job_applications WHERE id = 9", {}));
+    v4->Close();
+  }
+  std::string before = ReadAll(path);
+  auto pool = Open(path);
+  ASSERT_TRUE(pool) << pool.error().message;
+  auto backups = Backups(dir.Path());
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(ReadAll(backups[0]), before);
+  EXPECT_EQ(Dump(**pool, "SELECT id || '|' || company_name || '|' || IFNULL(location_type, '-') "
+                         "|| '|' || IFNULL(city, '-') || '|' || IFNULL(notes, '-') || '|' || "
+                         "created_at || '|' || updated_at FROM job_applications ORDER BY id"),
+            "3|A|Onsite|Padang|n|2025-01-01T00:00:00.000Z|2025-01-02T00:00:00.000Z\n"
+            "5|B|Onsite|-|-|2025-01-03T00:00:00.000Z|2025-01-03T00:00:00.000Z\n"
+            "7|C|-|-|-|2025-01-04T00:00:00.000Z|2025-01-04T00:00:00.000Z\n");
+  EXPECT_EQ(Dump(**pool, "SELECT job_application_id || ':' || round_type FROM interview_rounds "
+                         "ORDER BY id"),
+            "3:HR\n3:Tech\n5:Final\n");
+  // city now sits after location_type.
+  EXPECT_EQ(Dump(**pool, "SELECT name FROM pragma_table_info('job_applications') WHERE cid = 6"),
+            "city\n");
+  ASSERT_TRUE((*pool)->Exec("INSERT INTO job_applications (company_name, position, status, "
+                            "applied_date) VALUES ('E', 'X', 'Applied', '2025-02-01')",
+                            {}));
+  EXPECT_EQ(Dump(**pool, "SELECT MAX(id) FROM job_applications"), "8\n");
+  // Foreign keys are back on: deleting an application cascades.
+  ASSERT_TRUE((*pool)->Exec("DELETE FROM job_applications WHERE id = 3", {}));
+  EXPECT_EQ(Dump(**pool, "SELECT COUNT(*) FROM interview_rounds"), "1\n");
+}
+
+TEST(Open, FailedRebuildLeavesVersion4Intact) {
+  TempDir dir;
+  std::string path = dir.Path("korvalo.db");
+  {
+    auto v4 = OpenAtVersion4(path);
+    Conn c = *v4->Acquire();
+    // A stored status outside the set makes the copy of migration 5 fail.
+    ASSERT_TRUE(c.ExecScript(
+        "PRAGMA ignore_check_constraints = ON;"
+        "INSERT INTO job_applications (company_name, position, status, applied_date) VALUES "
+        "('A', 'Dev', 'Ghosted', '2025-01-01'), ('B', 'Ops', 'Applied', '2025-01-02');"
+        "INSERT INTO interview_rounds (job_application_id, round_type) VALUES (2, 'HR');"
+        "PRAGMA ignore_check_constraints = OFF;"));
+  }
+  std::string schema_before = ReadAll(path);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto pool = Open(path);
+    ASSERT_FALSE(pool);
+    EXPECT_TRUE(pool.error().message.starts_with(
+        "apply migrations: migration 00005_simplify_job_application_location_type.sql: CHECK "
+        "constraint failed"))
+        << pool.error().message;
+  }
+  Pool p(path);
+  EXPECT_EQ(Dump(p, "SELECT MAX(version_id) FROM goose_db_version"), "4\n");
+  EXPECT_EQ(Dump(p, "SELECT name FROM sqlite_master WHERE name LIKE 'job_applications%' "
+                    "ORDER BY name"),
+            "job_applications\n");
+  EXPECT_EQ(Dump(p, "SELECT company_name || status FROM job_applications ORDER BY id"),
+            "AGhosted\nBApplied\n");
+  EXPECT_EQ(Dump(p, "SELECT COUNT(*) FROM interview_rounds"), "1\n");
+  EXPECT_EQ(Dump(p, "SELECT name FROM pragma_table_info('job_applications') ORDER BY cid DESC "
+                    "LIMIT 1"),
+            "city\n");
+}
+
+TEST(Migrator, FailingFileStopsTheRunAndKeepsEarlierOnes) {
+  TempDir dir;
+  Pool pool(dir.Path("m.db"));
+  std::vector<Migration> ms = {
+      {1, "1_ok.sql", "-- +korvalo Up\nCREATE TABLE a (x);\n"},
+      {2, "2_bad.sql", "-- +korvalo Up\nCREATE TABLE b (x);\nINSERT INTO nope VALUES (1);\n"},
+      {3, "3_later.sql", "-- +korvalo Up\nCREATE TABLE c (x);\n"},
+  };
+  Migrator m(pool, ms);
+  auto s = m.Up();
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.error().message, "migration 2_bad.sql: no such table: nope");
+  EXPECT_EQ(*m.CurrentVersion(), 1);
+  // The failing file's transaction was rolled back: b does not exist.
+  EXPECT_EQ(Dump(pool, "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN "
+                       "('a', 'b', 'c') ORDER BY name"),
+            "a\n");
+}
+
+TEST(Migrator, RefusesOutOfOrderAndBadFilesBeforeApplying) {
+  TempDir dir;
+  Pool pool(dir.Path("m.db"));
+  {
+    Migrator m(pool, {{1, "1_a.sql", "-- +korvalo Up\nCREATE TABLE a (x);\n"},
+                      {3, "3_c.sql", "-- +korvalo Up\nCREATE TABLE c (x);\n"}});
+    ASSERT_TRUE(m.Up());
+  }
+  Migrator late(pool, {{1, "1_a.sql", "-- +korvalo Up\nCREATE TABLE a (x);\n"},
+                       {2, "2_b.sql", "-- +korvalo Up\nCREATE TABLE b (x);\n"},
+                       {3, "3_c.sql", "-- +korvalo Up\nCREATE TABLE c (x);\n"}});
+  auto s = late.HasPending();
+  ASSERT_FALSE(s);
+  EXPECT_NE(s.error().message.find("older than the current version 3"), std::string::npos);
+
+  Migrator bad(pool, {{4, "4_ok.sql", "-- +korvalo Up\nCREATE TABLE d (x);\n"},
+                      {5, "5_bad.sql", "-- +korvalo Up\nCREATE TABLE e (x)\n"}});
+  ASSERT_FALSE(bad.Up());
+  EXPECT_EQ(*bad.CurrentVersion(), 3);  // 4 was not applied either
+}
+
+TEST(Open, FailureMessages) {
+  TempDir dir;
+  {
+    std::ofstream(dir.Path("file")) << "x";
+    auto r = Open(dir.Path("file/korvalo/korvalo.db"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "check existing database: stat " + dir.Path("file/korvalo/korvalo.db") +
+                                     ": not a directory");
+  }
+  {
+    // A dangling link where the folder belongs: the folder cannot be created.
+    std::filesystem::create_symlink(dir.Path("missing/target"), dir.Path("link"));
+    auto r = Open(dir.Path("link/korvalo.db"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "create db directory: mkdir " + dir.Path("link") + ": file exists");
+  }
+  {
+    std::filesystem::create_directories(dir.Path("cfg/korvalo/korvalo.db"));
+    auto r = Open(dir.Path("cfg/korvalo/korvalo.db"));
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().message.starts_with("check pending migrations: ")) << r.error().message;
+  }
+}
+
+}  // namespace
+}  // namespace korvalo::db

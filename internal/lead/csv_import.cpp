@@ -1,0 +1,118 @@
+// The lead CSV import: Service::ImportCSV, headerMatches and the bound
+// Handler::ImportLeadsFromCSV.
+
+#include <fmt/format.h>
+
+#include "internal/lead/handler.hpp"
+#include "internal/lead/service.hpp"
+#include "internal/text/clock.hpp"
+#include "internal/text/csv_reader.hpp"
+#include "internal/text/file.hpp"
+#include "internal/text/trim.hpp"
+
+namespace korvalo::lead {
+namespace {
+
+constexpr size_t kImportColumns = kImportHeader.size();
+
+// A field trimmed of white space; null when nothing is left.
+NullableText optional(std::string_view field) {
+  std::string_view t = text::TrimSpace(field);
+  if (t.empty()) return std::nullopt;
+  return std::string(t);
+}
+
+std::string ReportText(const ImportResult& r) {
+  std::string m = fmt::format("Imported {} leads.", r.Imported);
+  if (!r.Skipped.empty()) {
+    m += fmt::format(" Skipped {} rows:", r.Skipped.size());
+    for (const SkippedRow& s : r.Skipped) m += fmt::format("\nRow {}: {}", s.Row, s.Reason);
+  }
+  return m;
+}
+
+}  // namespace
+
+bool headerMatches(std::span<const std::string> header) {
+  if (header.size() != kImportColumns) return false;
+  for (size_t i = 0; i < kImportColumns; ++i) {
+    if (text::TrimSpace(header[i]) != kImportHeader[i]) return false;
+  }
+  return true;
+}
+
+korvalo::Result<ImportResult> Service::ImportCSV(std::string_view data) {
+  text::CsvReader reader(data);
+  std::vector<std::string> rec;
+
+  auto header = reader.Read(&rec);
+  if (!header) return FailWrapped("read csv header", header.error());
+  if (!*header) return Fail(fmt::format("read csv header: {}", text::kEndOfInput));
+  if (!headerMatches(rec)) {
+    return Fail(fmt::format("csv header must be exactly: {}", fmt::join(kImportHeader, ",")),
+                ErrorCode::kInvalidArgument);
+  }
+
+  // One date for the whole import, even one that runs across midnight.
+  const std::string today = text::Today();
+  ImportResult result;
+  int64_t row = 1;  // the header
+  for (;;) {
+    auto got = reader.Read(&rec);
+    if (got && !*got) break;
+    ++row;  // a refused record takes a number too
+    if (!got) {
+      result.Skipped.push_back({row, got.error().message});
+      continue;
+    }
+    if (rec.size() != kImportColumns) {
+      result.Skipped.push_back({row, "expected 7 columns"});
+      continue;
+    }
+    std::string_view name = text::TrimSpace(rec[0]);
+    if (name.empty()) {
+      result.Skipped.push_back({row, "business_name is required"});
+      continue;
+    }
+    CreateLeadParams p;
+    p.BusinessName = std::string(name);
+    p.Category = optional(rec[1]);
+    p.Location = optional(rec[2]);
+    p.ContactChannel = optional(rec[3]);
+    p.ContactHandle = optional(rec[4]);
+    p.Source = optional(rec[5]);
+    p.ProjectType = optional(rec[6]);
+    p.Status = "Scraped";
+    p.LastUpdateDate = today;
+    // Deliberately no transaction: each lead commits on its own, so the ones
+    // inserted stay whatever happens to later records.
+    auto created = q_->CreateLead(p);
+    if (!created) {
+      result.Skipped.push_back({row, created.error().message});
+      continue;
+    }
+    ++result.Imported;
+  }
+  return result;
+}
+
+korvalo::Result<ImportResult> Handler::ImportLeadsFromCSV() {
+  auto path = dialogs_->PickFile("Choose CSV file to import", {"CSV files", "*.csv"});
+  if (!path) return FailWrapped("open file picker", path.error());
+  if (path->empty()) return ImportResult{};
+
+  auto data = text::ReadFile(*path);
+  if (!data) {
+    dialogs_->ShowMessage(shell::MessageKind::kError, "Import failed", data.error().message);
+    return FailWrapped("read csv file", data.error());
+  }
+  auto result = s_->ImportCSV(*data);
+  if (!result) {
+    dialogs_->ShowMessage(shell::MessageKind::kError, "Import failed", result.error().message);
+    return std::unexpected(result.error());
+  }
+  dialogs_->ShowMessage(shell::MessageKind::kInfo, "Import complete", ReportText(*result));
+  return result;
+}
+
+}  // namespace korvalo::lead

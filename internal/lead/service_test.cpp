@@ -1,0 +1,101 @@
+#include "internal/lead/service.hpp"
+
+#include <gtest/gtest.h>
+
+#include "internal/testing/temp_dir.hpp"
+#include "internal/text/clock.hpp"
+
+namespace korvalo::lead {
+namespace {
+
+CreateInput Valid() {
+  CreateInput in;
+  in.BusinessName = "Cafe Nord";
+  in.Status = "Scraped";
+  return in;
+}
+
+class LeadServiceTest : public testing::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    q_.emplace(New(*pool_));
+    s_.emplace(NewService(*q_));
+  }
+  std::optional<Queries> q_;
+  std::optional<Service> s_;
+};
+
+TEST_F(LeadServiceTest, Validation) {
+  struct Case {
+    const char* name;
+    const char* business;
+    const char* status;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"both empty", "", "", "business_name is required"},
+      {"status empty", "X", "", "status is required"},
+      {"case differs", "X", "Proposal sent", "status \"Proposal sent\" is not a valid status"},
+      {"control character", "X", "Won\n", "status \"Won\\n\" is not a valid status"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreateInput in = Valid();
+    in.BusinessName = c.business;
+    in.Status = c.status;
+    auto r = s_->Create(in);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, c.want);
+  }
+}
+
+TEST_F(LeadServiceTest, LastUpdateDateIsCreationThenStatusChanges) {
+  struct tm tm {};
+  tm.tm_year = 125, tm.tm_mon = 0, tm.tm_mday = 31, tm.tm_hour = 23, tm.tm_min = 59;
+  tm.tm_isdst = -1;
+  auto pin = std::make_unique<text::ClockPin>(std::chrono::system_clock::from_time_t(mktime(&tm)));
+  CreateInput in = Valid();
+  in.Status = "Proposal Sent";
+  in.DealValue = "about 2k, maybe";
+  auto l = s_->Create(in);
+  ASSERT_TRUE(l) << l.error().message;
+  EXPECT_EQ(l->LastUpdateDate, std::optional<std::string>("2025-01-31"));
+  EXPECT_EQ(l->DealValue, std::optional<std::string>("about 2k, maybe"));
+
+  tm.tm_mon = 1, tm.tm_mday = 2, tm.tm_isdst = -1;
+  pin.reset();
+  pin = std::make_unique<text::ClockPin>(std::chrono::system_clock::from_time_t(mktime(&tm)));
+  in.Notes = "called";
+  auto same = s_->Update(l->ID, in);
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->LastUpdateDate, std::optional<std::string>("2025-01-31"));
+  in.Status = "Won";
+  in.DealValue.reset();
+  auto won = s_->Update(l->ID, in);
+  ASSERT_TRUE(won);
+  EXPECT_EQ(won->LastUpdateDate, std::optional<std::string>("2025-02-02"));
+  EXPECT_FALSE(won->DealValue.has_value());
+
+  auto missing = s_->Update(5, in);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message, "get lead 5: sql: no rows in result set");
+}
+
+TEST_F(LeadServiceTest, ListNewestFirstTiesByHigherId) {
+  ASSERT_TRUE(pool_->Exec(
+      "INSERT INTO leads (business_name, status, created_at) VALUES "
+      "('old', 'Won', '2025-01-01T00:00:00.000Z'), ('tie-a', 'Won', '2025-02-01T00:00:00.000Z'),"
+      "('tie-b', 'Won', '2025-02-01T00:00:00.000Z')",
+      {}));
+  auto list = s_->List();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 3u);
+  EXPECT_EQ((*list)[0].BusinessName, "tie-b");
+  EXPECT_EQ((*list)[1].BusinessName, "tie-a");
+  EXPECT_EQ((*list)[2].BusinessName, "old");
+  ASSERT_TRUE(s_->Delete(1234));
+}
+
+}  // namespace
+}  // namespace korvalo::lead

@@ -1,0 +1,30 @@
+#pragma once
+// Whole-file reads and writes with messages in the form "op path: reason",
+// the reason being the system's text in lower case ("open /a/b.csv: no such
+// file or directory").
+
+#include <string>
+#include <string_view>
+
+#include "internal/error.hpp"
+
+namespace korvalo::text {
+
+// "op path: reason" for errno value err.
+Error SysError(std::string_view op, std::string_view path, int err);
+
+// Returns the whole content of the file at path. Fails with "open PATH: ..."
+// or "read PATH: ..." (a folder gives "read PATH: is a directory").
+Result<std::string> ReadFile(const std::string& path);
+
+// Replaces the file at path with data. The bytes go to a new file beside it
+// (mode 0644 less the umask), which is then renamed over path: a failure at
+// any step leaves an earlier file at path as it was and no partial file behind.
+// Fails with "open PATH: ...", "write PATH: ...", "close PATH: ..." or
+// "rename PATH: ...". Thread-safe for distinct paths.
+Status ReplaceFile(const std::string& path, std::string_view data);
+
+// dir joined with name by one '/'.
+std::string JoinPath(std::string_view dir, std::string_view name);
+
+}  // namespace korvalo::text

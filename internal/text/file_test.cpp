@@ -1,0 +1,84 @@
+#include "internal/text/file.hpp"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "internal/testing/temp_dir.hpp"
+
+namespace korvalo::text {
+namespace {
+
+using namespace std::string_literals;
+using testing::ReadAll;
+using testing::TempDir;
+
+size_t EntryCount(const std::string& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
+
+TEST(FileTest, SysErrorLowerCasesTheReason) {
+  EXPECT_EQ(SysError("open", "/a/b.csv", ENOENT).message, "open /a/b.csv: no such file or directory");
+  EXPECT_EQ(SysError("write", "/x", EACCES).message, "write /x: permission denied");
+}
+
+TEST(FileTest, ReadFile) {
+  TempDir dir;
+  const std::string bytes = "a,b\r\n\0\xff"s + std::string(100000, 'x');
+  EXPECT_EQ(ReadFile(dir.Write("f.csv", bytes)).value(), bytes);
+  EXPECT_EQ(ReadFile(dir.Write("empty.csv", "")).value(), "");
+
+  auto missing = ReadFile(dir.File("nope.csv"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message, "open " + dir.File("nope.csv") + ": no such file or directory");
+  auto folder = ReadFile(dir.path());
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().message, "read " + dir.path() + ": is a directory");
+}
+
+TEST(FileTest, ReplaceFileCreatesAndReplacesLeavingNothingElse) {
+  TempDir dir;
+  const mode_t old_mask = ::umask(022);
+  const std::string path = dir.File("out.csv");
+  ASSERT_TRUE(ReplaceFile(path, "first\n"));
+  EXPECT_EQ(ReadAll(path), "first\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+  ASSERT_TRUE(ReplaceFile(path, "second, shorter\n"));
+  ASSERT_TRUE(ReplaceFile(path, ""));
+  EXPECT_EQ(ReadAll(path), "");
+  EXPECT_EQ(EntryCount(dir.path()), 1u);  // no temporary file left behind
+  ::umask(old_mask);
+}
+
+TEST(FileTest, ReplaceFileFailuresKeepTheOldFile) {
+  TempDir dir;
+  auto no_dir = ReplaceFile(dir.File("missing/out.csv"), "x");
+  ASSERT_FALSE(no_dir);
+  EXPECT_EQ(no_dir.error().message,
+            "open " + dir.File("missing/out.csv") + ": no such file or directory");
+
+  // A folder in the way of the rename: the temporary file is removed again.
+  std::filesystem::create_directory(dir.File("taken.csv"));
+  std::filesystem::create_directory(dir.File("taken.csv/inside"));
+  auto taken = ReplaceFile(dir.File("taken.csv"), "x");
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error().message, "rename " + dir.File("taken.csv") + ": is a directory");
+  EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
+TEST(FileTest, JoinPath) {
+  EXPECT_EQ(JoinPath("/a/b", "f.csv"), "/a/b/f.csv");
+  EXPECT_EQ(JoinPath("/a/b/", "f.csv"), "/a/b/f.csv");
+  EXPECT_EQ(JoinPath("/", "f.csv"), "/f.csv");
+}
+
+}  // namespace
+}  // namespace korvalo::text
