@@ -7,7 +7,7 @@
 //
 //   node bench/page-fcp.mjs [--build DIR] [--runs N]
 import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -77,7 +77,6 @@ const median = (xs) => {
 
 const work = mkdtempSync(path.join(tmpdir(), "korvalo-bench-"));
 const floorDir = path.join(work, "floor");
-const { mkdirSync } = await import("node:fs");
 mkdirSync(floorDir);
 writeFileSync(
   path.join(floorDir, "index.html"),
@@ -85,6 +84,13 @@ writeFileSync(
 );
 
 const page = await start(path.join(work, "page"));
+const served = await (await fetch(page.url + "/")).text();
+if (!served.includes('data-slot="sidebar"')) {
+  await stop(page);
+  rmSync(work, { recursive: true, force: true });
+  console.error("page-fcp: the devserver packs no built page (npm run build in frontend/, then rebuild)");
+  process.exit(1);
+}
 const floor = await start(path.join(work, "floordb"), floorDir);
 const browser = await chromium.launch({
   executablePath: "/usr/bin/chromium",
