@@ -40,6 +40,10 @@ test.for([
   await k.clearMessages();
   await k.queueDialogs([{ path: dest(), delay_ms: 1500 }]);
   const page = await k.open({ storage: { "korvalo-sidebar-open": "true" } });
+  let exportCalls = 0;
+  page.on("request", (r) => {
+    if (r.url().endsWith("/__bridge/call") && r.postData()?.includes("ExportToCSV")) exportCalls++;
+  });
   await expectIdle(page);
 
   await exportItem(page).click();
@@ -50,6 +54,7 @@ test.for([
   await busy.click({ force: true });
 
   await expectIdle(page);
+  expect(exportCalls).toBe(1);
   const boxes = await k.messages();
   expect(boxes.map((b) => b.title)).toEqual([title]);
   expect(await page.getByRole("alert").count()).toBe(0);
