@@ -77,7 +77,7 @@ describe("theme item", () => {
     await page.getByRole("button", { name: "Light theme" }).click();
     expect(await isDark(page)).toBe(false);
     expect(await storage(page, "korvalo-theme")).toBe("light");
-    await page.reload();
+    await k.reload(page);
     expect(await isDark(page)).toBe(false);
   });
 });
@@ -180,7 +180,7 @@ describe("header bar", () => {
     expect(await activeOnly.count()).toBe(0);
 
     // In-memory only: a restart resets them.
-    await page.reload();
+    await k.reload(page);
     await jobsItem(page, "Table").click();
     expect(await sort.textContent()).toBe("Default order");
   });

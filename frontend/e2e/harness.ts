@@ -112,6 +112,8 @@ export interface Korvalo {
   readonly browser: Browser;
   /** Opens the page in a new browser context watched for problems. */
   open: (options?: OpenOptions) => Promise<Page>;
+  /** Reloads the page and waits for the live page, as open() does. */
+  reload: (page: Page) => Promise<void>;
   /** Calls a bound operation by short name ("CreateLead") or qualified name. */
   call: <T = unknown>(name: string, ...args: unknown[]) => Promise<T>;
   /** Queues answers for the next pickers. */
@@ -225,6 +227,11 @@ export function setupKorvalo(): Korvalo {
       await page.goto(running().server.url + (options.path ?? "/"));
       await firstCall;
       return page;
+    },
+    reload: async (page) => {
+      const firstCall = page.waitForRequest("**/__bridge/call");
+      await page.reload();
+      await firstCall;
     },
     call: async <T>(name: string, ...args: unknown[]) => {
       const r = await post("/__bridge/call", { name: qualified(name), args });
