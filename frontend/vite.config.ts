@@ -1,13 +1,66 @@
 import { fileURLToPath } from "node:url";
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
+import { createServer, type Plugin } from "vite";
 import { defineConfig } from "vitest/config";
 
+const root = fileURLToPath(new URL(".", import.meta.url));
+const alias = { "@": fileURLToPath(new URL("./src", import.meta.url)) };
+
+const THEME_SCRIPT = '<script src="/theme.js"></script>';
+
+// Puts the frame, rendered at build time by src/prerender.tsx, into the
+// built index.html, so the first paint needs no script, and preloads the
+// live page's chunk. /theme.js moves to the end of <head>, after the
+// stylesheet and the scripts: still ahead of any content, but no longer
+// holding up their requests.
+function prerenderFrame(): Plugin {
+  return {
+    name: "korvalo-prerender-frame",
+    apply: "build",
+    transformIndexHtml: {
+      order: "post",
+      handler: async (html, ctx) => {
+        // Fetch the live page's chunk at once; it runs after the first paint.
+        const boot = Object.values(ctx.bundle ?? {}).find(
+          (c) => c.type === "chunk" && c.facadeModuleId?.endsWith("/src/boot.tsx"),
+        );
+        if (!boot) throw new Error("no chunk for src/boot.tsx");
+        const preload = `<link rel="modulepreload" crossorigin href="/${boot.fileName}">`;
+        return (await prerender(html)).replace("</head>", `  ${preload}\n  </head>`);
+      },
+    },
+  };
+}
+
+async function prerender(html: string): Promise<string> {
+  const marker = '<div id="root"></div>';
+  if (!html.includes(marker) || !html.includes(THEME_SCRIPT)) {
+    throw new Error("index.html lacks the empty root element or /theme.js");
+  }
+  const server = await createServer({
+    configFile: false,
+    root,
+    logLevel: "error",
+    appType: "custom",
+    server: { middlewareMode: true, hmr: false, ws: false },
+    resolve: { alias },
+    plugins: [react()],
+  });
+  try {
+    const mod = (await server.ssrLoadModule("/src/prerender.tsx")) as { renderFrame: () => string };
+    return html
+      .replace(THEME_SCRIPT, "")
+      .replace("</head>", `  ${THEME_SCRIPT}\n  </head>`)
+      .replace(marker, `<div id="root">${mod.renderFrame()}</div>`);
+  } finally {
+    await server.close();
+  }
+}
+
 export default defineConfig({
-  plugins: [react(), tailwindcss()],
-  resolve: {
-    alias: { "@": fileURLToPath(new URL("./src", import.meta.url)) },
-  },
+  plugins: [react(), tailwindcss(), prerenderFrame()],
+  resolve: { alias },
   build: {
     outDir: "dist",
     emptyOutDir: true,
