@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "internal/db/open.hpp"
 #include "internal/testing/temp_dir.hpp"
@@ -145,6 +146,34 @@ TEST(Open, NewFileEndsAtVersion5WithSixRowsAndNoBackup) {
   struct stat st {};
   ASSERT_EQ(stat(dir.Path("cfg/korvalo").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u & ~static_cast<unsigned>(umask(022)));
+}
+
+TEST(Open, SimultaneousOpensOfANewFileAllSucceed) {
+  // Several launches of the program open the same new file at once; each
+  // must find the version table and migrations done by another as done.
+  for (int round = 0; round < 5; ++round) {
+    TempDir dir;
+    std::string path = dir.Path("cfg/korvalo/korvalo.db");
+    std::vector<std::string> errors(3);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < errors.size(); ++i) {
+      threads.emplace_back([&, i] {
+        auto pool = Open(path);
+        if (!pool) {
+          errors[i] = pool.error().message;
+        } else {
+          (*pool)->Close();
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+    for (const auto& e : errors) EXPECT_EQ(e, "") << "round " << round;
+    auto pool = Open(path);
+    ASSERT_TRUE(pool) << pool.error().message;
+    EXPECT_EQ(Dump(**pool, "SELECT group_concat(version_id) FROM goose_db_version"),
+              "0,1,2,3,4,5\n");
+    EXPECT_TRUE(Backups(dir.Path("cfg/korvalo")).empty());
+  }
 }
 
 TEST(Open, UpToDateFileIsNotWritten) {
