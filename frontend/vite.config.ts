@@ -58,9 +58,24 @@ async function prerender(html: string): Promise<string> {
   }
 }
 
+// `npm run dev` with KORVALO_DEVSERVER=http://127.0.0.1:PORT (a running
+// korvalo-devserver) passes the bridge and the test endpoints through to it,
+// so the page reloads live against the real backend. The devserver refuses
+// foreign origins, so the proxy speaks as the devserver's own.
+const devserver = process.env.KORVALO_DEVSERVER;
+const toDevserver = devserver
+  ? {
+      target: devserver,
+      changeOrigin: true,
+      configure: (proxy: { on: (event: "proxyReq", fn: (req: { setHeader: (k: string, v: string) => void }) => void) => void }) =>
+        proxy.on("proxyReq", (req) => req.setHeader("Origin", devserver)),
+    }
+  : undefined;
+
 export default defineConfig({
   plugins: [react(), tailwindcss(), prerenderFrame()],
   resolve: { alias },
+  server: toDevserver ? { proxy: { "/__bridge": toDevserver, "/__test": toDevserver } } : {},
   build: {
     outDir: "dist",
     emptyOutDir: true,

@@ -138,9 +138,7 @@ export function Sidebar({
             <div key={group.title} role="group" aria-labelledby={`sidebar-group-${group.title}`} className="flex flex-col gap-1">
               <div
                 id={`sidebar-group-${group.title}`}
-                className={cn(
-                  "flex h-8 shrink-0 items-center px-2 text-xs font-medium whitespace-nowrap text-sidebar-foreground/70 opacity-0 transition-opacity duration-200 ease-linear [.sidebar-open_&]:opacity-100",
-                )}
+                className="flex h-8 shrink-0 items-center px-2 text-xs font-medium whitespace-nowrap text-sidebar-foreground/70 opacity-0 transition-opacity duration-200 ease-linear [.sidebar-open_&]:opacity-100"
               >
                 {group.title}
               </div>
