@@ -7,6 +7,7 @@
 
 #include "internal/bridge/registry.hpp"
 #include "internal/db/dbtx.hpp"
+#include "internal/export/handler.hpp"
 #include "internal/interviewround/handler.hpp"
 #include "internal/jobapplication/handler.hpp"
 #include "internal/lead/handler.hpp"
@@ -25,6 +26,7 @@ struct Graph {
         lead_service(lead::NewService(lead_queries)),
         job_handler(jobapplication::NewHandler(job_service)),
         round_handler(interviewround::NewHandler(round_service)),
+        export_handler(csvexport::NewHandler(job_service, round_service, dialogs)),
         lead_handler(lead::NewHandler(lead_service, dialogs)) {}
   Graph(const Graph&) = delete;
   Graph& operator=(const Graph&) = delete;
@@ -34,6 +36,7 @@ struct Graph {
   void Register(bridge::Registry& r) {
     job_handler.Register(r);
     round_handler.Register(r);
+    export_handler.Register(r);
     lead_handler.Register(r);
   }
 
@@ -45,6 +48,7 @@ struct Graph {
   lead::Service lead_service;
   jobapplication::Handler job_handler;
   interviewround::Handler round_handler;
+  csvexport::Handler export_handler;
   lead::Handler lead_handler;
 };
 

@@ -3,7 +3,7 @@
 // positions, and that the records read come back unchanged when written with
 // every field quoted and read again.
 //
-// Built apart from the normal build (see bench/fuzz-csv-reader.sh).
+// Built apart from the normal build (see bench/fuzz/run-csv-reader.sh).
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,6 @@ namespace {
 
 using shell::MessageKind;
 using testing::FakeDialogs;
-using testing::TempDir;
 
 const std::string kHeader =
     "business_name,category,location,contact_channel,contact_handle,source,project_type\n";
@@ -31,15 +31,20 @@ const std::string kQuote = "extraneous or missing \" in quoted-field";
 // within twelve hours of UTC.
 const text::TimePoint kPinned{std::chrono::seconds(1781524800)};
 
-class ImportTest : public ::testing::Test {
+class ImportTest : public testing::DbTest {
  protected:
   void SetUp() override {
-    auto pool = db::Open(dir_.File("korvalo.db"));
-    ASSERT_TRUE(pool) << pool.error().message;
-    pool_ = std::move(*pool);
+    DbTest::SetUp();
+    if (HasFatalFailure()) return;
     queries_ = std::make_unique<Queries>(New(*pool_));
     service_ = std::make_unique<Service>(NewService(*queries_));
-    handler_ = std::make_unique<Handler>(NewHandler(*service_, dialogs_));
+  }
+
+  // Writes a file into the test folder and returns its path.
+  std::string Write(const std::string& name, const std::string& content) {
+    std::string path = dir_.Path(name);
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
   }
 
   std::vector<Lead> Stored() {
@@ -59,12 +64,8 @@ class ImportTest : public ::testing::Test {
   }
 
   text::ClockPin pin_{kPinned};
-  TempDir dir_;
-  FakeDialogs dialogs_;
-  std::unique_ptr<db::Pool> pool_;
   std::unique_ptr<Queries> queries_;
   std::unique_ptr<Service> service_;
-  std::unique_ptr<Handler> handler_;
 };
 
 TEST_F(ImportTest, RecordsAndSkipReasons) {
@@ -197,10 +198,11 @@ TEST_F(ImportTest, RefusedInsertsAreSkippedWithTheDatabaseMessage) {
 }
 
 TEST_F(ImportTest, HandlerPathsAndMessageBoxes) {
-  const std::string good = dir_.Write("leads.csv", kHeader + "A,,,,,,\nshort\nB,,,,,,\n ,,,,,,\n");
-  const std::string header_only = dir_.Write("empty.csv", kHeader);
-  const std::string bad_header = dir_.Write("bad.csv", "name\nA\n");
-  const std::string missing = dir_.File("missing.csv");
+  const std::string good = Write("leads.csv", kHeader + "A,,,,,,\nshort\nB,,,,,,\n ,,,,,,\n");
+  const std::string header_only = Write("empty.csv", kHeader);
+  const std::string bad_header = Write("bad.csv", "name\nA\n");
+  const std::string missing = dir_.Path("missing.csv");
+  const std::string folder = dir_.Path();
   struct Case {
     const char* name;
     bool cancel;
@@ -214,8 +216,8 @@ TEST_F(ImportTest, HandlerPathsAndMessageBoxes) {
       {"empty path", false, "", "", {}, 0},
       {"file missing", false, missing, "read csv file: open " + missing + ": no such file or directory",
        {{MessageKind::kError, "Import failed", "open " + missing + ": no such file or directory"}}, 0},
-      {"a folder", false, dir_.path(), "read csv file: read " + dir_.path() + ": is a directory",
-       {{MessageKind::kError, "Import failed", "read " + dir_.path() + ": is a directory"}}, 0},
+      {"a folder", false, folder, "read csv file: read " + folder + ": is a directory",
+       {{MessageKind::kError, "Import failed", "read " + folder + ": is a directory"}}, 0},
       {"header mismatch", false, bad_header, kHeaderMessage,
        {{MessageKind::kError, "Import failed", kHeaderMessage}}, 0},
       {"header only", false, header_only, "",
@@ -229,14 +231,14 @@ TEST_F(ImportTest, HandlerPathsAndMessageBoxes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Exec("DELETE FROM leads");
-    dialogs_.messages.clear();
-    dialogs_.pickers.clear();
+    FakeDialogs dialogs;
+    Handler handler = NewHandler(*service_, dialogs);
     if (c.cancel) {
-      dialogs_.AnswerCancel();
+      dialogs.Answer(std::nullopt);
     } else {
-      dialogs_.AnswerPath(c.path);
+      dialogs.Answer(c.path);
     }
-    auto r = handler_->ImportLeadsFromCSV();
+    auto r = handler.ImportLeadsFromCSV();
     if (c.error.empty()) {
       ASSERT_TRUE(r) << r.error().message;
       EXPECT_EQ(r->Imported, c.imported);
@@ -244,16 +246,16 @@ TEST_F(ImportTest, HandlerPathsAndMessageBoxes) {
       ASSERT_FALSE(r);
       EXPECT_EQ(r.error().message, c.error);
     }
-    ASSERT_EQ(dialogs_.pickers.size(), 1u);
-    EXPECT_FALSE(dialogs_.pickers[0].folder);
-    EXPECT_EQ(dialogs_.pickers[0].title, "Choose CSV file to import");
-    EXPECT_EQ(dialogs_.pickers[0].filter.display_name, "CSV files");
-    EXPECT_EQ(dialogs_.pickers[0].filter.pattern, "*.csv");
-    ASSERT_EQ(dialogs_.messages.size(), c.boxes.size());
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"Choose CSV file to import"});
+    ASSERT_EQ(dialogs.filters().size(), 1u);  // a file picker, not a folder picker
+    EXPECT_EQ(dialogs.filters()[0].display_name, "CSV files");
+    EXPECT_EQ(dialogs.filters()[0].pattern, "*.csv");
+    auto boxes = dialogs.messages();
+    ASSERT_EQ(boxes.size(), c.boxes.size());
     for (size_t i = 0; i < c.boxes.size(); ++i) {
-      EXPECT_EQ(dialogs_.messages[i].kind, c.boxes[i].kind);
-      EXPECT_EQ(dialogs_.messages[i].title, c.boxes[i].title);
-      EXPECT_EQ(dialogs_.messages[i].text, c.boxes[i].text);
+      EXPECT_EQ(boxes[i].kind, c.boxes[i].kind);
+      EXPECT_EQ(boxes[i].title, c.boxes[i].title);
+      EXPECT_EQ(boxes[i].text, c.boxes[i].text);
     }
     EXPECT_EQ(static_cast<int64_t>(Stored().size()), c.imported);
   }
@@ -262,33 +264,38 @@ TEST_F(ImportTest, HandlerPathsAndMessageBoxes) {
 TEST_F(ImportTest, DatabaseRefusingEverythingStillReportsComplete) {
   Exec("CREATE TRIGGER refuse BEFORE INSERT ON leads "
        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-  dialogs_.AnswerPath(dir_.Write("leads.csv", kHeader + "A,,,,,,\nB,,,,,,\n"));
-  auto r = handler_->ImportLeadsFromCSV();
+  FakeDialogs dialogs;
+  Handler handler = NewHandler(*service_, dialogs);
+  dialogs.Answer(Write("leads.csv", kHeader + "A,,,,,,\nB,,,,,,\n"));
+  auto r = handler.ImportLeadsFromCSV();
   ASSERT_TRUE(r) << r.error().message;
-  ASSERT_EQ(dialogs_.messages.size(), 1u);
-  EXPECT_EQ(dialogs_.messages[0].kind, MessageKind::kInfo);
-  EXPECT_EQ(dialogs_.messages[0].title, "Import complete");
-  EXPECT_EQ(dialogs_.messages[0].text,
+  auto boxes = dialogs.messages();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].kind, MessageKind::kInfo);
+  EXPECT_EQ(boxes[0].title, "Import complete");
+  EXPECT_EQ(boxes[0].text,
             "Imported 0 leads. Skipped 2 rows:\nRow 2: database or disk is full\n"
             "Row 3: database or disk is full");
 }
 
 TEST_F(ImportTest, BoundOperationJson) {
+  FakeDialogs dialogs;
+  Handler handler = NewHandler(*service_, dialogs);
   bridge::Registry registry;
-  handler_->Register(registry);
+  handler.Register(registry);
   const std::string call = R"({"name":"korvalo/internal/lead.Handler.ImportLeadsFromCSV","args":[]})";
 
-  dialogs_.AnswerPath(dir_.Write("a.csv", kHeader + "A,,,,,,\n"));
+  dialogs.Answer(Write("a.csv", kHeader + "A,,,,,,\n"));
   auto ok = registry.Handle(call);
   EXPECT_EQ(ok.status, 200);
   EXPECT_EQ(ok.body, R"({"Imported":1,"Skipped":null})");
 
-  dialogs_.AnswerPath(dir_.Write("b.csv", kHeader + "x\n"));
+  dialogs.Answer(Write("b.csv", kHeader + "x\n"));
   auto skipped = registry.Handle(call);
   EXPECT_EQ(skipped.status, 200);
   EXPECT_EQ(skipped.body, R"({"Imported":0,"Skipped":[{"Row":2,"Reason":"expected 7 columns"}]})");
 
-  dialogs_.AnswerCancel();
+  dialogs.Answer(std::nullopt);
   auto cancelled = registry.Handle(call);
   EXPECT_EQ(cancelled.status, 500);
   EXPECT_EQ(cancelled.body,

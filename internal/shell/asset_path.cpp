@@ -59,15 +59,23 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
 
 }  // namespace
 
-const embed::File* ResolveAsset(std::span<const embed::File> files, std::string_view path) {
-  if (path.empty() || path.front() != '/') return nullptr;
+std::optional<std::string> AssetRelativePath(std::string_view path) {
+  if (path.empty() || path.front() != '/') return std::nullopt;
   auto decoded = PercentDecode(path.substr(1));
-  if (!decoded) return nullptr;
+  if (!decoded) return std::nullopt;
   std::string rel = std::move(*decoded);
   if (rel.empty()) rel = "index.html";
-  if (rel.find('\\') != std::string::npos || rel.find('\0') != std::string::npos) return nullptr;
-  if (!PlainSegments(rel)) return nullptr;
-  return embed::Find(files, rel);
+  if (rel.find('\\') != std::string::npos || rel.find('\0') != std::string::npos) {
+    return std::nullopt;
+  }
+  if (!PlainSegments(rel)) return std::nullopt;
+  return rel;
+}
+
+const embed::File* ResolveAsset(std::span<const embed::File> files, std::string_view path) {
+  auto rel = AssetRelativePath(path);
+  if (!rel) return nullptr;
+  return embed::Find(files, *rel);
 }
 
 std::string_view ContentTypeFor(std::string_view file_path) {

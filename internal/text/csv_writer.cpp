@@ -1,18 +1,36 @@
 #include "internal/text/csv_writer.hpp"
 
+#include <array>
 #include <exception>
 
 #include "internal/text/trim.hpp"
 #include "internal/text/utf8.hpp"
 
 namespace korvalo::text {
+namespace {
+
+// The bytes that force quotes anywhere in a field.
+constexpr auto kForcesQuotes = [] {
+  std::array<bool, 256> t{};
+  t[','] = t['"'] = t['\r'] = t['\n'] = true;
+  return t;
+}();
+
+}  // namespace
 
 bool CsvFieldNeedsQuotes(std::string_view field) {
   if (field.empty()) return false;
+  const auto c0 = static_cast<unsigned char>(field[0]);
+  if (c0 < 0x80) {
+    if (c0 == ' ' || (c0 >= '\t' && c0 <= '\r')) return true;
+  } else if (IsSpace(DecodeRune(field).value)) {  // an invalid byte decodes as U+FFFD: no space
+    return true;
+  }
   if (field == "\\.") return true;
-  if (field.find_first_of(",\"\r\n") != std::string_view::npos) return true;
-  // An invalid first byte decodes as U+FFFD, which is not white space.
-  return IsSpace(DecodeRune(field).value);
+  for (char c : field) {
+    if (kForcesQuotes[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {

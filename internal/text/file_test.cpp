@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "internal/testing/temp_dir.hpp"
@@ -13,8 +14,13 @@ namespace korvalo::text {
 namespace {
 
 using namespace std::string_literals;
-using testing::ReadAll;
 using testing::TempDir;
+
+std::string Write(const TempDir& dir, const std::string& name, const std::string& content) {
+  std::string path = dir.Path(name);
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
 
 size_t EntryCount(const std::string& dir) {
   size_t n = 0;
@@ -30,48 +36,48 @@ TEST(FileTest, SysErrorLowerCasesTheReason) {
 TEST(FileTest, ReadFile) {
   TempDir dir;
   const std::string bytes = "a,b\r\n\0\xff"s + std::string(100000, 'x');
-  EXPECT_EQ(ReadFile(dir.Write("f.csv", bytes)).value(), bytes);
-  EXPECT_EQ(ReadFile(dir.Write("empty.csv", "")).value(), "");
+  EXPECT_EQ(ReadFile(Write(dir, "f.csv", bytes)).value(), bytes);
+  EXPECT_EQ(ReadFile(Write(dir, "empty.csv", "")).value(), "");
 
-  auto missing = ReadFile(dir.File("nope.csv"));
+  auto missing = ReadFile(dir.Path("nope.csv"));
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().message, "open " + dir.File("nope.csv") + ": no such file or directory");
-  auto folder = ReadFile(dir.path());
+  EXPECT_EQ(missing.error().message, "open " + dir.Path("nope.csv") + ": no such file or directory");
+  auto folder = ReadFile(dir.Path());
   ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.error().message, "read " + dir.path() + ": is a directory");
+  EXPECT_EQ(folder.error().message, "read " + dir.Path() + ": is a directory");
 }
 
 TEST(FileTest, ReplaceFileCreatesAndReplacesLeavingNothingElse) {
   TempDir dir;
   const mode_t old_mask = ::umask(022);
-  const std::string path = dir.File("out.csv");
+  const std::string path = dir.Path("out.csv");
   ASSERT_TRUE(ReplaceFile(path, "first\n"));
-  EXPECT_EQ(ReadAll(path), "first\n");
+  EXPECT_EQ(testing::ReadFile(path), "first\n");
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 
   ASSERT_TRUE(ReplaceFile(path, "second, shorter\n"));
   ASSERT_TRUE(ReplaceFile(path, ""));
-  EXPECT_EQ(ReadAll(path), "");
-  EXPECT_EQ(EntryCount(dir.path()), 1u);  // no temporary file left behind
+  EXPECT_EQ(testing::ReadFile(path), "");
+  EXPECT_EQ(EntryCount(dir.Path()), 1u);  // no temporary file left behind
   ::umask(old_mask);
 }
 
 TEST(FileTest, ReplaceFileFailuresKeepTheOldFile) {
   TempDir dir;
-  auto no_dir = ReplaceFile(dir.File("missing/out.csv"), "x");
+  auto no_dir = ReplaceFile(dir.Path("missing/out.csv"), "x");
   ASSERT_FALSE(no_dir);
   EXPECT_EQ(no_dir.error().message,
-            "open " + dir.File("missing/out.csv") + ": no such file or directory");
+            "open " + dir.Path("missing/out.csv") + ": no such file or directory");
 
   // A folder in the way of the rename: the temporary file is removed again.
-  std::filesystem::create_directory(dir.File("taken.csv"));
-  std::filesystem::create_directory(dir.File("taken.csv/inside"));
-  auto taken = ReplaceFile(dir.File("taken.csv"), "x");
+  std::filesystem::create_directory(dir.Path("taken.csv"));
+  std::filesystem::create_directory(dir.Path("taken.csv/inside"));
+  auto taken = ReplaceFile(dir.Path("taken.csv"), "x");
   ASSERT_FALSE(taken);
-  EXPECT_EQ(taken.error().message, "rename " + dir.File("taken.csv") + ": is a directory");
-  EXPECT_EQ(EntryCount(dir.path()), 1u);
+  EXPECT_EQ(taken.error().message, "rename " + dir.Path("taken.csv") + ": is a directory");
+  EXPECT_EQ(EntryCount(dir.Path()), 1u);
 }
 
 TEST(FileTest, JoinPath) {

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the CSV reader's libFuzzer target and runs it for a fixed time.
 #
-#   bench/fuzz-csv-reader.sh [SECONDS]      (default 300)
+#   bench/fuzz/run-csv-reader.sh [SECONDS]      (default 300)
 #
 # Needs clang-16 with libc++ (g++'s library is not usable from clang 16 for
 # std::expected): apt-get install clang-16 libclang-rt-16-dev libc++-16-dev libc++abi-16-dev
 # Not part of `make test`. Work files go to build-fuzz/ (override with FUZZ_DIR).
 # Ends with the run's executions and whether it found a crash; exits 1 if it did.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 secs="${1:-300}"
 dir="${FUZZ_DIR:-build-fuzz}"
 mkdir -p "$dir/corpus" "$dir/artifacts"

@@ -1,0 +1,29 @@
+#pragma once
+// The bytes of the two export files, built in memory.
+
+#include <string>
+#include <vector>
+
+#include "internal/error.hpp"
+#include "internal/interviewround/db.hpp"
+#include "internal/jobapplication/db.hpp"
+#include "internal/types.hpp"
+
+namespace korvalo::csvexport {
+
+// A nullable column as written to a file: its text, or "" when null.
+inline std::string_view nullString(const NullableText& v) {
+  return v ? std::string_view(*v) : std::string_view();
+}
+
+// job_applications.csv: a header and one record of 21 fields per application,
+// in list order (city is not exported). Fails with
+// "write job_applications header: ...", "write job_applications row ID: ..."
+// or "flush job_applications csv: ...".
+Result<std::string> BuildJobApplicationsCSV(const std::vector<jobapplication::JobApplication>& apps);
+
+// interview_rounds.csv: a header and one record of 7 fields per round, in list
+// order. Failures as above with "interview_rounds".
+Result<std::string> BuildInterviewRoundsCSV(const std::vector<interviewround::InterviewRound>& rounds);
+
+}  // namespace korvalo::csvexport

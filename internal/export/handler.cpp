@@ -1,0 +1,56 @@
+#include "internal/export/handler.hpp"
+
+#include <fmt/format.h>
+
+#include "internal/export/csv.hpp"
+#include "internal/text/file.hpp"
+
+namespace korvalo::csvexport {
+
+Result<std::string> Handler::ExportToCSV() {
+  auto folder = dialogs_->PickFolder("Choose export destination");
+  if (!folder) return FailWrapped("open folder picker", folder.error());
+  if (folder->empty()) return std::string();
+
+  // The box shows the step's own message; the caller gets it with the step's
+  // prefix.
+  auto fail = [&](std::string_view step, const Error& e) -> Result<std::string> {
+    dialogs_->ShowMessage(shell::MessageKind::kError, "Export failed", e.message);
+    return FailWrapped(step, e);
+  };
+
+  auto apps = jobAppService_->List();
+  if (!apps) return fail("list job applications", apps.error());
+  auto rounds = interviewService_->ListAll();
+  if (!rounds) return fail("list interview rounds", rounds.error());
+
+  auto apps_csv = BuildJobApplicationsCSV(*apps);
+  if (!apps_csv) return fail("build job_applications csv", apps_csv.error());
+  auto rounds_csv = BuildInterviewRoundsCSV(*rounds);
+  if (!rounds_csv) return fail("build interview_rounds csv", rounds_csv.error());
+
+  if (auto s = text::ReplaceFile(text::JoinPath(*folder, kApplicationsFile), *apps_csv); !s) {
+    return fail("write job_applications.csv", s.error());
+  }
+  if (auto s = text::ReplaceFile(text::JoinPath(*folder, kRoundsFile), *rounds_csv); !s) {
+    return fail("write interview_rounds.csv", s.error());
+  }
+
+  dialogs_->ShowMessage(shell::MessageKind::kInfo, "Export complete",
+                        fmt::format("Saved job_applications.csv and interview_rounds.csv to {}",
+                                    *folder));
+  return folder;
+}
+
+void Handler::Register(bridge::Registry& r) {
+  r.Register("korvalo/internal/export.Handler.ExportToCSV",
+             [this](const bridge::Args& args, bridge::JsonWriter& w) -> bridge::CallStatus {
+               if (auto s = args.ExpectCount(0); !s) return s;
+               auto folder = ExportToCSV();
+               if (!folder) return bridge::RuntimeError(folder.error());
+               bridge::WriteText(w, *folder);
+               return {};
+             });
+}
+
+}  // namespace korvalo::csvexport

@@ -1,0 +1,49 @@
+#pragma once
+// Handler: the bound operation ExportToCSV, which writes all job applications
+// and interview rounds as two CSV files into a folder the user picks.
+
+#include <string>
+
+#include "internal/bridge/registry.hpp"
+#include "internal/error.hpp"
+#include "internal/interviewround/service.hpp"
+#include "internal/jobapplication/service.hpp"
+#include "internal/shell/dialogs.hpp"
+
+namespace korvalo::csvexport {
+
+inline constexpr std::string_view kApplicationsFile = "job_applications.csv";
+inline constexpr std::string_view kRoundsFile = "interview_rounds.csv";
+
+class Handler {
+ public:
+  // REQUIRES: the services and dialogs outlive the Handler. Holds no state
+  // between calls; thread-safe as far as its services are.
+  Handler(jobapplication::Service& jobs, interviewround::Service& rounds, shell::Dialogs& dialogs)
+      : jobAppService_(&jobs), interviewService_(&rounds), dialogs_(&dialogs) {}
+
+  // Asks for a folder, reads both lists, writes job_applications.csv and
+  // interview_rounds.csv into it (each replaced whole) and reports the outcome
+  // in a message box, returning after the user has closed it. Returns the
+  // folder, or "" when the picker yields no path (no box then). A failed or
+  // cancelled picker fails with "open folder picker: ..." and shows nothing;
+  // a later failure shows the step's own message in an "Export failed" box
+  // and returns it prefixed with the step ("list job applications: ...",
+  // "write interview_rounds.csv: ..."). A file written before a failure stays.
+  Result<std::string> ExportToCSV();
+
+  // Binds the operation as "korvalo/internal/export.Handler.ExportToCSV".
+  void Register(bridge::Registry& r);
+
+ private:
+  jobapplication::Service* jobAppService_;
+  interviewround::Service* interviewService_;
+  shell::Dialogs* dialogs_;
+};
+
+inline Handler NewHandler(jobapplication::Service& jobs, interviewround::Service& rounds,
+                          shell::Dialogs& dialogs) {
+  return Handler(jobs, rounds, dialogs);
+}
+
+}  // namespace korvalo::csvexport
