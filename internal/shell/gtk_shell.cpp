@@ -198,7 +198,8 @@ class GtkShell final : public Shell {
 #endif
 #ifdef KORVALO_INSTRUMENTED
     // Only in the instrumented build (never installed): the window tests read
-    // the page's console for Content-Security-Policy reports. Opt-in, since
+    // the page's console (WebKit writes it to stderr, whatever the setting's
+    // name says) for Content-Security-Policy reports. Opt-in, since
     // the console costs the web process tens of MB, which bench/startup,
     // also run on this build, must not count.
     if (g_getenv("KORVALO_PAGE_CONSOLE") != nullptr) {

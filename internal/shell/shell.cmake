@@ -47,9 +47,10 @@ set(CPACK_STRIP_FILES ON)
 include(CPack)
 
 if(KORVALO_BUILD_TESTS OR KORVALO_BUILD_BENCH)
-  # The same program, copying the page's console to stdout and printing the
-  # time the page finished loading: the window tests read Content-Security-
-  # Policy reports from it, bench/startup the load time. Never installed.
+  # The same program, copying the page's console to stderr on request
+  # (KORVALO_PAGE_CONSOLE) and printing on stdout when the page finished
+  # loading: the window tests read Content-Security-Policy reports from it,
+  # bench/startup the load time. Never installed.
   add_library(korvalo_shell_instrumented STATIC
     internal/shell/gtk_dialogs.cpp
     internal/shell/gtk_shell.cpp

@@ -3,7 +3,8 @@
 # its own temporary XDG folders.
 #   window_test.sh KORVALO KORVALO_INSTRUMENTED XCLOSE OUTDIR PAGE
 # KORVALO_INSTRUMENTED is the same program built to copy the page's console
-# to stdout (for Content-Security-Policy reports). PAGE is "page" when the built
+# to stderr when KORVALO_PAGE_CONSOLE is set (for Content-Security-Policy
+# reports). PAGE is "page" when the built
 # page is packed, "placeholder" otherwise (then checks that need the page's
 # own behaviour are skipped). Screenshots and logs are left in OUTDIR.
 set -uo pipefail
@@ -16,7 +17,8 @@ if [ "${1:-}" != "--in-xvfb" ]; then
     NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" --in-xvfb "$@"
 fi
 shift
-app=$1 instrumented_app=$2 xclose=$3 out=$4 page=$5
+app=$(realpath "$1") instrumented_app=$(realpath "$2") xclose=$(realpath "$3")
+out=$(realpath -m "$4") page=$5
 rm -rf "$out" && mkdir -p "$out"
 tmp=$(mktemp -d -t korvalo-window.XXXXXX)
 pids=()
@@ -209,8 +211,9 @@ KORVALO_PAGE_CONSOLE=1 start "$instrumented_app"
 if wait_window; then
   wait_settled "$out/csp.png" || fail "page did not settle"
   close_window
-  cp "$stdout" "$out/console.log"
-  grep -iE 'Content.Security.Policy|SECURITY' "$stdout" && fail "console reports a policy violation"
+  cp "$err" "$out/console.log"
+  grep -q 'CONSOLE ' "$err" || note "the page wrote nothing to its console"
+  grep -iE 'Content.Security.Policy|CONSOLE SECURITY' "$err" && fail "console reports a policy violation"
 else
   fail "no window: $(cat "$err")"
 fi
