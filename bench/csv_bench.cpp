@@ -289,7 +289,7 @@ struct ExportFixture {
   }
 
   size_t Ours() {
-    dialogs.Answer(out);
+    dialogs.AnswerPath(out);
     auto r = handler->ExportToCSV();
     Check(r.has_value(), r ? "" : r.error().message);
     return r->size();

@@ -91,6 +91,32 @@ class Registry {
   FailHook fail_hook_;
 };
 
+// Writes an operation's result with write(w, value), or fails the call with
+// the operation's message as a RuntimeError.
+template <typename T, typename Write>
+CallStatus Reply(JsonWriter& w, const Result<T>& r, Write write) {
+  if (!r) return RuntimeError(r.error());
+  write(w, *r);
+  return {};
+}
+
+// Writes a list as an array, or null when it is empty.
+template <typename T, typename Write>
+CallStatus ReplyList(JsonWriter& w, const Result<std::vector<T>>& r, Write write) {
+  if (!r) return RuntimeError(r.error());
+  if (r->empty()) return {};
+  w.StartArray();
+  for (const T& x : *r) write(w, x);
+  w.EndArray();
+  return {};
+}
+
+// An operation that returns nothing: null, or its failure.
+inline CallStatus ReplyStatus(const Status& s) {
+  if (!s) return RuntimeError(s.error());
+  return {};
+}
+
 // Builds the error body {"kind": ..., "message": ...}.
 std::string ErrorBody(std::string_view kind, std::string_view message);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "internal/error.hpp"
 
@@ -58,5 +59,33 @@ class DBTX {
   // Compiles the statement (and caches it); fails with the engine's message.
   virtual Status Prepare(std::string_view sql) = 0;
 };
+
+}  // namespace korvalo::db
+
+namespace korvalo::db {
+
+// Runs a single-row query and scans the row into a T.
+template <typename T, typename Scan>
+Result<T> QueryOne(DBTX& db, std::string_view sql, Params params, Scan scan) {
+  T out{};
+  auto s = db.QueryRow(sql, params, [&](const Row& r) -> Status {
+    out = scan(r);
+    return {};
+  });
+  if (!s) return std::unexpected(s.error());
+  return out;
+}
+
+// Runs a query and scans every row into a vector of T; a failure returns no rows.
+template <typename T, typename Scan>
+Result<std::vector<T>> QueryAll(DBTX& db, std::string_view sql, Params params, Scan scan) {
+  std::vector<T> out;
+  auto s = db.Query(sql, params, [&](const Row& r) -> Status {
+    out.push_back(scan(r));
+    return {};
+  });
+  if (!s) return std::unexpected(s.error());
+  return out;
+}
 
 }  // namespace korvalo::db

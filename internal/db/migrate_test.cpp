@@ -11,7 +11,7 @@
 namespace korvalo::db {
 namespace {
 
-using testing::ReadFile;
+using testing::ReadAll;
 using testing::TempDir;
 
 TEST(SplitStatements, Cases) {
@@ -151,7 +151,7 @@ TEST(Open, UpToDateFileIsNotWritten) {
   TempDir dir;
   std::string path = dir.Path("korvalo.db");
   ASSERT_TRUE(Open(path));
-  std::string before = ReadFile(path);
+  std::string before = ReadAll(path);
   struct stat st1 {};
   stat(path.c_str(), &st1);
   auto pool = Open(path);
@@ -159,7 +159,7 @@ TEST(Open, UpToDateFileIsNotWritten) {
   (*pool)->Close();
   struct stat st2 {};
   stat(path.c_str(), &st2);
-  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(ReadAll(path), before);
   EXPECT_EQ(st1.st_mtim.tv_sec, st2.st_mtim.tv_sec);
   EXPECT_EQ(st1.st_mtim.tv_nsec, st2.st_mtim.tv_nsec);
   EXPECT_TRUE(Backups(dir.Path()).empty());
@@ -189,12 +189,12 @@ TEST(Open, UpgradesVersion4WithOneExactBackup) {
     ASSERT_TRUE(v4->Exec("DELETE FROM job_applications WHERE id = 9", {}));
     v4->Close();
   }
-  std::string before = ReadFile(path);
+  std::string before = ReadAll(path);
   auto pool = Open(path);
   ASSERT_TRUE(pool) << pool.error().message;
   auto backups = Backups(dir.Path());
   ASSERT_EQ(backups.size(), 1u);
-  EXPECT_EQ(ReadFile(backups[0]), before);
+  EXPECT_EQ(ReadAll(backups[0]), before);
   EXPECT_EQ(Dump(**pool, "SELECT id || '|' || company_name || '|' || IFNULL(location_type, '-') "
                          "|| '|' || IFNULL(city, '-') || '|' || IFNULL(notes, '-') || '|' || "
                          "created_at || '|' || updated_at FROM job_applications ORDER BY id"),
@@ -230,7 +230,7 @@ TEST(Open, FailedRebuildLeavesVersion4Intact) {
         "INSERT INTO interview_rounds (job_application_id, round_type) VALUES (2, 'HR');"
         "PRAGMA ignore_check_constraints = OFF;"));
   }
-  std::string schema_before = ReadFile(path);
+  std::string schema_before = ReadAll(path);
   for (int attempt = 0; attempt < 2; ++attempt) {
     auto pool = Open(path);
     ASSERT_FALSE(pool);

@@ -20,37 +20,19 @@ InterviewRound Scan(const db::Row& r) {
 }
 
 korvalo::Result<InterviewRound> One(db::DBTX& db, std::string_view name, db::Params params) {
-  InterviewRound out;
-  auto s = db.QueryRow(db::NamedQuery(kFile, name), params, [&](const db::Row& r) -> Status {
-    out = Scan(r);
-    return {};
-  });
-  if (!s) return std::unexpected(s.error());
-  return out;
+  return db::QueryOne<InterviewRound>(db, db::NamedQuery(kFile, name), params, Scan);
 }
 
 korvalo::Result<std::vector<InterviewRound>> Many(db::DBTX& db, std::string_view name,
                                                   db::Params params) {
-  std::vector<InterviewRound> out;
-  auto s = db.Query(db::NamedQuery(kFile, name), params, [&](const db::Row& r) -> Status {
-    out.push_back(Scan(r));
-    return {};
-  });
-  if (!s) return std::unexpected(s.error());
-  return out;
+  return db::QueryAll<InterviewRound>(db, db::NamedQuery(kFile, name), params, Scan);
 }
 
 }  // namespace
 
 korvalo::Result<int64_t> Queries::CountJobApplicationsByID(int64_t job_application_id) {
-  int64_t n = 0;
-  auto s = db_->QueryRow(db::NamedQuery(kFile, "CountJobApplicationsByID"), {job_application_id},
-                         [&](const db::Row& r) -> Status {
-                           n = r.Int(0);
-                           return {};
-                         });
-  if (!s) return std::unexpected(s.error());
-  return n;
+  return db::QueryOne<int64_t>(*db_, db::NamedQuery(kFile, "CountJobApplicationsByID"),
+                               {job_application_id}, [](const db::Row& r) { return r.Int(0); });
 }
 
 korvalo::Result<InterviewRound> Queries::CreateInterviewRound(const CreateInterviewRoundParams& p) {

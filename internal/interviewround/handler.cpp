@@ -21,16 +21,6 @@ bridge::CallStatus DecodeInput(const bridge::Args& args, size_t i, CreateInput& 
   return args.Object(i, fields);
 }
 
-bridge::CallStatus WriteList(bridge::JsonWriter& w,
-                             const korvalo::Result<std::vector<InterviewRound>>& list) {
-  if (!list) return bridge::RuntimeError(list.error());
-  if (list->empty()) return {};
-  w.StartArray();
-  for (const auto& x : *list) WriteInterviewRound(w, x);
-  w.EndArray();
-  return {};
-}
-
 }  // namespace
 
 void WriteInterviewRound(bridge::JsonWriter& w, const InterviewRound& x) {
@@ -63,21 +53,18 @@ void Handler::Register(bridge::Registry& r) {
     if (!app) return std::unexpected(app.error());
     CreateInput in;
     if (auto s = DecodeInput(args, 1, in); !s) return s;
-    auto x = CreateInterviewRound(*app, in);
-    if (!x) return bridge::RuntimeError(x.error());
-    WriteInterviewRound(w, *x);
-    return {};
+    return bridge::Reply(w, CreateInterviewRound(*app, in), WriteInterviewRound);
   });
   r.Register(p + "ListInterviewRoundsByJobApplication",
              [this](const Args& args, JsonWriter& w) -> CallStatus {
                if (auto s = args.ExpectCount(1); !s) return s;
                auto app = args.Id(0);
                if (!app) return std::unexpected(app.error());
-               return WriteList(w, ListInterviewRoundsByJobApplication(*app));
+               return bridge::ReplyList(w, ListInterviewRoundsByJobApplication(*app), WriteInterviewRound);
              });
   r.Register(p + "ListAllInterviewRounds", [this](const Args& args, JsonWriter& w) -> CallStatus {
     if (auto s = args.ExpectCount(0); !s) return s;
-    return WriteList(w, ListAllInterviewRounds());
+    return bridge::ReplyList(w, ListAllInterviewRounds(), WriteInterviewRound);
   });
   r.Register(p + "UpdateInterviewRound", [this](const Args& args, JsonWriter& w) -> CallStatus {
     if (auto s = args.ExpectCount(2); !s) return s;
@@ -85,17 +72,13 @@ void Handler::Register(bridge::Registry& r) {
     if (!id) return std::unexpected(id.error());
     UpdateInput in;
     if (auto s = DecodeInput(args, 1, in); !s) return s;
-    auto x = UpdateInterviewRound(*id, in);
-    if (!x) return bridge::RuntimeError(x.error());
-    WriteInterviewRound(w, *x);
-    return {};
+    return bridge::Reply(w, UpdateInterviewRound(*id, in), WriteInterviewRound);
   });
   r.Register(p + "DeleteInterviewRound", [this](const Args& args, JsonWriter&) -> CallStatus {
     if (auto s = args.ExpectCount(1); !s) return s;
     auto id = args.Id(0);
     if (!id) return std::unexpected(id.error());
-    if (auto s = DeleteInterviewRound(*id); !s) return bridge::RuntimeError(s.error());
-    return {};
+    return bridge::ReplyStatus(DeleteInterviewRound(*id));
   });
 }
 

@@ -36,13 +36,7 @@ JobApplication Scan(const db::Row& r) {
 }
 
 Result<JobApplication> One(db::DBTX& db, std::string_view name, db::Params params) {
-  JobApplication out;
-  auto s = db.QueryRow(db::NamedQuery(kFile, name), params, [&](const db::Row& r) -> Status {
-    out = Scan(r);
-    return {};
-  });
-  if (!s) return std::unexpected(s.error());
-  return out;
+  return db::QueryOne<JobApplication>(db, db::NamedQuery(kFile, name), params, Scan);
 }
 
 }  // namespace
@@ -63,14 +57,7 @@ Result<JobApplication> Queries::GetJobApplication(int64_t id) {
 }
 
 Result<std::vector<JobApplication>> Queries::ListJobApplications() {
-  std::vector<JobApplication> out;
-  auto s = db_->Query(db::NamedQuery(kFile, "ListJobApplications"), {},
-                      [&](const db::Row& r) -> Status {
-                        out.push_back(Scan(r));
-                        return {};
-                      });
-  if (!s) return std::unexpected(s.error());
-  return out;
+  return db::QueryAll<JobApplication>(*db_, db::NamedQuery(kFile, "ListJobApplications"), {}, Scan);
 }
 
 Result<JobApplication> Queries::UpdateJobApplication(const UpdateJobApplicationParams& p) {

@@ -87,48 +87,34 @@ void WriteJobApplication(bridge::JsonWriter& w, const JobApplication& a) {
 }
 
 void Handler::Register(bridge::Registry& r) {
+  using bridge::Args;
+  using bridge::CallStatus;
+  using bridge::JsonWriter;
   std::string p(kPrefix);
-  r.Register(p + "CreateJobApplication",
-             [this](const bridge::Args& args, bridge::JsonWriter& w) -> bridge::CallStatus {
-               if (auto s = args.ExpectCount(1); !s) return s;
-               CreateInput in;
-               if (auto s = DecodeInput(args, 0, in); !s) return s;
-               auto a = CreateJobApplication(in);
-               if (!a) return bridge::RuntimeError(a.error());
-               WriteJobApplication(w, *a);
-               return {};
-             });
-  r.Register(p + "ListJobApplications",
-             [this](const bridge::Args& args, bridge::JsonWriter& w) -> bridge::CallStatus {
-               if (auto s = args.ExpectCount(0); !s) return s;
-               auto list = ListJobApplications();
-               if (!list) return bridge::RuntimeError(list.error());
-               if (list->empty()) return {};
-               w.StartArray();
-               for (const auto& a : *list) WriteJobApplication(w, a);
-               w.EndArray();
-               return {};
-             });
-  r.Register(p + "UpdateJobApplication",
-             [this](const bridge::Args& args, bridge::JsonWriter& w) -> bridge::CallStatus {
-               if (auto s = args.ExpectCount(2); !s) return s;
-               auto id = args.Id(0);
-               if (!id) return std::unexpected(id.error());
-               CreateInput in;
-               if (auto s = DecodeInput(args, 1, in); !s) return s;
-               auto a = UpdateJobApplication(*id, in);
-               if (!a) return bridge::RuntimeError(a.error());
-               WriteJobApplication(w, *a);
-               return {};
-             });
-  r.Register(p + "DeleteJobApplication",
-             [this](const bridge::Args& args, bridge::JsonWriter&) -> bridge::CallStatus {
-               if (auto s = args.ExpectCount(1); !s) return s;
-               auto id = args.Id(0);
-               if (!id) return std::unexpected(id.error());
-               if (auto s = DeleteJobApplication(*id); !s) return bridge::RuntimeError(s.error());
-               return {};
-             });
+  r.Register(p + "CreateJobApplication", [this](const Args& args, JsonWriter& w) -> CallStatus {
+    CreateInput in;
+    if (auto s = args.ExpectCount(1); !s) return s;
+    if (auto s = DecodeInput(args, 0, in); !s) return s;
+    return bridge::Reply(w, CreateJobApplication(in), WriteJobApplication);
+  });
+  r.Register(p + "ListJobApplications", [this](const Args& args, JsonWriter& w) -> CallStatus {
+    if (auto s = args.ExpectCount(0); !s) return s;
+    return bridge::ReplyList(w, ListJobApplications(), WriteJobApplication);
+  });
+  r.Register(p + "UpdateJobApplication", [this](const Args& args, JsonWriter& w) -> CallStatus {
+    CreateInput in;
+    if (auto s = args.ExpectCount(2); !s) return s;
+    auto id = args.Id(0);
+    if (!id) return std::unexpected(id.error());
+    if (auto s = DecodeInput(args, 1, in); !s) return s;
+    return bridge::Reply(w, UpdateJobApplication(*id, in), WriteJobApplication);
+  });
+  r.Register(p + "DeleteJobApplication", [this](const Args& args, JsonWriter&) -> CallStatus {
+    if (auto s = args.ExpectCount(1); !s) return s;
+    auto id = args.Id(0);
+    if (!id) return std::unexpected(id.error());
+    return bridge::ReplyStatus(DeleteJobApplication(*id));
+  });
 }
 
 }  // namespace korvalo::jobapplication

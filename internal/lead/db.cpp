@@ -28,13 +28,7 @@ Lead Scan(const db::Row& r) {
 }
 
 korvalo::Result<Lead> One(db::DBTX& db, std::string_view name, db::Params params) {
-  Lead out;
-  auto s = db.QueryRow(db::NamedQuery(kFile, name), params, [&](const db::Row& r) -> Status {
-    out = Scan(r);
-    return {};
-  });
-  if (!s) return std::unexpected(s.error());
-  return out;
+  return db::QueryOne<Lead>(db, db::NamedQuery(kFile, name), params, Scan);
 }
 
 }  // namespace
@@ -51,13 +45,7 @@ korvalo::Result<Lead> Queries::CreateLead(const CreateLeadParams& p) {
 korvalo::Result<Lead> Queries::GetLead(int64_t id) { return One(*db_, "GetLead", {id}); }
 
 korvalo::Result<std::vector<Lead>> Queries::ListLeads() {
-  std::vector<Lead> out;
-  auto s = db_->Query(db::NamedQuery(kFile, "ListLeads"), {}, [&](const db::Row& r) -> Status {
-    out.push_back(Scan(r));
-    return {};
-  });
-  if (!s) return std::unexpected(s.error());
-  return out;
+  return db::QueryAll<Lead>(*db_, db::NamedQuery(kFile, "ListLeads"), {}, Scan);
 }
 
 korvalo::Result<Lead> Queries::UpdateLead(const UpdateLeadParams& p) {

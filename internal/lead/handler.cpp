@@ -96,20 +96,11 @@ void Handler::Register(bridge::Registry& r) {
     if (auto s = args.ExpectCount(1); !s) return s;
     CreateInput in;
     if (auto s = DecodeInput(args, 0, in); !s) return s;
-    auto l = CreateLead(in);
-    if (!l) return bridge::RuntimeError(l.error());
-    WriteLead(w, *l);
-    return {};
+    return bridge::Reply(w, CreateLead(in), WriteLead);
   });
   r.Register(p + "ListLeads", [this](const Args& args, JsonWriter& w) -> CallStatus {
     if (auto s = args.ExpectCount(0); !s) return s;
-    auto list = ListLeads();
-    if (!list) return bridge::RuntimeError(list.error());
-    if (list->empty()) return {};
-    w.StartArray();
-    for (const auto& l : *list) WriteLead(w, l);
-    w.EndArray();
-    return {};
+    return bridge::ReplyList(w, ListLeads(), WriteLead);
   });
   r.Register(p + "UpdateLead", [this](const Args& args, JsonWriter& w) -> CallStatus {
     if (auto s = args.ExpectCount(2); !s) return s;
@@ -117,24 +108,17 @@ void Handler::Register(bridge::Registry& r) {
     if (!id) return std::unexpected(id.error());
     UpdateInput in;
     if (auto s = DecodeInput(args, 1, in); !s) return s;
-    auto l = UpdateLead(*id, in);
-    if (!l) return bridge::RuntimeError(l.error());
-    WriteLead(w, *l);
-    return {};
+    return bridge::Reply(w, UpdateLead(*id, in), WriteLead);
   });
   r.Register(p + "DeleteLead", [this](const Args& args, JsonWriter&) -> CallStatus {
     if (auto s = args.ExpectCount(1); !s) return s;
     auto id = args.Id(0);
     if (!id) return std::unexpected(id.error());
-    if (auto s = DeleteLead(*id); !s) return bridge::RuntimeError(s.error());
-    return {};
+    return bridge::ReplyStatus(DeleteLead(*id));
   });
   r.Register(p + "ImportLeadsFromCSV", [this](const Args& args, JsonWriter& w) -> CallStatus {
     if (auto s = args.ExpectCount(0); !s) return s;
-    auto result = ImportLeadsFromCSV();
-    if (!result) return bridge::RuntimeError(result.error());
-    WriteImportResult(w, *result);
-    return {};
+    return bridge::Reply(w, ImportLeadsFromCSV(), WriteImportResult);
   });
 }
 
