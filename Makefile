@@ -21,10 +21,11 @@ build: page
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
-# Until the desktop window exists, run the dev server on a throw-away database.
+# The desktop program, on the user's own database.
 run: build
-	@scripts/run-dev
+	$(BUILD)/korvalo
 
+# The page and the bridge over HTTP, on a throw-away database.
 dev: build
 	@scripts/run-dev
 

@@ -289,7 +289,7 @@ struct ExportFixture {
   }
 
   size_t Ours() {
-    dialogs.AnswerPath(out);
+    dialogs.Answer(out);
     auto r = handler->ExportToCSV();
     Check(r.has_value(), r ? "" : r.error().message);
     return r->size();

@@ -1,8 +1,8 @@
 import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
-import { useKorvalo } from "./harness";
+import { setupKorvalo } from "./harness";
 
-const k = useKorvalo();
+const k = setupKorvalo();
 
 const storage = (page: Page, key: string) => page.evaluate((kk) => localStorage.getItem(kk), key);
 const isDark = (page: Page) => page.evaluate(() => document.documentElement.classList.contains("dark"));
@@ -25,14 +25,22 @@ describe("start", () => {
     expect(await page.evaluate(() => getComputedStyle(document.documentElement).colorScheme)).toBe("dark");
   });
 
-  test("the theme is applied before the page's own script runs (no light flash)", async () => {
+  test("the theme and the frame are there before the page's own script runs", async () => {
     // The bundle is replaced by an empty script: only /theme.js runs.
     const page = await k.open({
       colorScheme: "dark",
+      waitForApp: false,
       before: (p) => p.route("**/assets/*.js", (route) => route.fulfill({ contentType: "text/javascript", body: "" })),
     });
     expect(await isDark(page)).toBe(true);
     expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe("rgb(1, 1, 2)");
+    // The prerendered frame, in the stored shape: sidebar open, dark theme item.
+    await page.evaluate(() => localStorage.setItem("korvalo-sidebar-open", "true"));
+    await page.reload();
+    const sidebar = page.locator("[data-slot=sidebar]");
+    expect(await sidebar.evaluate((el) => el.getBoundingClientRect().width)).toBe(256);
+    expect(await page.getByRole("button", { name: "Light theme" }).isVisible()).toBe(true);
+    expect(await page.getByRole("button", { name: "Dark theme" }).isVisible()).toBe(false);
   });
 
   test.each([
@@ -69,7 +77,7 @@ describe("theme item", () => {
     await page.getByRole("button", { name: "Light theme" }).click();
     expect(await isDark(page)).toBe(false);
     expect(await storage(page, "korvalo-theme")).toBe("light");
-    await page.reload();
+    await k.reload(page);
     expect(await isDark(page)).toBe(false);
   });
 });
@@ -172,7 +180,7 @@ describe("header bar", () => {
     expect(await activeOnly.count()).toBe(0);
 
     // In-memory only: a restart resets them.
-    await page.reload();
+    await k.reload(page);
     await jobsItem(page, "Table").click();
     expect(await sort.textContent()).toBe("Default order");
   });

@@ -59,7 +59,7 @@ export async function startServer(assets = path.join(frontendDir, "dist")): Prom
       clearTimeout(timer);
       reject(new Error(`devserver exited with ${code}: ${stderr}`));
     });
-    createInterface({ input: child.stdout! }).on("line", (line) => {
+    createInterface({ input: child.stdout as NodeJS.ReadableStream }).on("line", (line) => {
       const m = /^listening on (http:\/\/127\.0\.0\.1:\d+)$/.exec(line);
       if (m?.[1]) {
         clearTimeout(timer);
@@ -101,7 +101,10 @@ export interface OpenOptions {
   /** Path to open; "/" by default. */
   path?: string;
   /** Called before the first navigation (to route requests, for example). */
-  before?: (page: Page) => Promise<void>;
+  before?: (page: Page) => Promise<unknown>;
+  /** Wait until the live page has replaced the prerendered frame (it then
+   * asks for its first list); true by default. */
+  waitForApp?: boolean;
 }
 
 export interface Korvalo {
@@ -109,6 +112,8 @@ export interface Korvalo {
   readonly browser: Browser;
   /** Opens the page in a new browser context watched for problems. */
   open: (options?: OpenOptions) => Promise<Page>;
+  /** Reloads the page and waits for the live page, as open() does. */
+  reload: (page: Page) => Promise<void>;
   /** Calls a bound operation by short name ("CreateLead") or qualified name. */
   call: <T = unknown>(name: string, ...args: unknown[]) => Promise<T>;
   /** Queues answers for the next pickers. */
@@ -136,11 +141,15 @@ export function qualified(name: string): string {
 
 /** Registers the hooks of one test file: a server and a browser for the
  * file, a problem check after every test. */
-export function useKorvalo(): Korvalo {
+export function setupKorvalo(): Korvalo {
   let server: Server | undefined;
   let browser: Browser | undefined;
   let contexts: BrowserContext[] = [];
   let problems: string[] = [];
+  const running = () => {
+    if (!server || !browser) throw new Error("the server and browser start in beforeAll");
+    return { server, browser };
+  };
 
   beforeAll(async () => {
     server = await startServer();
@@ -161,7 +170,7 @@ export function useKorvalo(): Korvalo {
   });
 
   const post = async (route: string, body: unknown, method = "POST") => {
-    const res = await fetch(server!.url + route, {
+    const res = await fetch(running().server.url + route, {
       method,
       headers: { "Content-Type": "application/json" },
       body: body === undefined ? undefined : JSON.stringify(body),
@@ -172,15 +181,18 @@ export function useKorvalo(): Korvalo {
 
   return {
     get server() {
-      return server!;
+      return running().server;
     },
     get browser() {
-      return browser!;
+      return running().browser;
     },
     open: async (options = {}) => {
-      const context = await browser!.newContext({
+      const context = await running().browser.newContext({
         colorScheme: options.colorScheme ?? "light",
         viewport: options.viewport ?? { width: 1280, height: 800 },
+        // cpp-httplib brotli-compresses every answer anew when asked (about
+        // 1.6 s for the bundle); the app serves its files uncompressed.
+        extraHTTPHeaders: { "Accept-Encoding": "identity" },
       });
       contexts.push(context);
       await context.exposeBinding("__korvaloCspViolation", (_src, text: string) => {
@@ -211,8 +223,15 @@ export function useKorvalo(): Korvalo {
         }, options.storage);
       }
       await options.before?.(page);
-      await page.goto(server!.url + (options.path ?? "/"));
+      const firstCall = options.waitForApp === false ? null : page.waitForRequest("**/__bridge/call");
+      await page.goto(running().server.url + (options.path ?? "/"));
+      await firstCall;
       return page;
+    },
+    reload: async (page) => {
+      const firstCall = page.waitForRequest("**/__bridge/call");
+      await page.reload();
+      await firstCall;
     },
     call: async <T>(name: string, ...args: unknown[]) => {
       const r = await post("/__bridge/call", { name: qualified(name), args });

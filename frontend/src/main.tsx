@@ -1,22 +1,8 @@
-import { QueryClientProvider } from "@tanstack/react-query";
-import { StrictMode } from "react";
-import { createRoot } from "react-dom/client";
-import { App } from "@/app/app";
-import { readPrefs } from "@/lib/prefs";
-import { newQueryClient } from "@/lib/queries";
 import "./index.css";
 
-// The theme is already applied: /theme.js ran in <head> before first paint.
-const prefs = readPrefs(window.localStorage);
-const client = newQueryClient();
-
-const root = document.getElementById("root");
-if (root) {
-  createRoot(root).render(
-    <StrictMode>
-      <QueryClientProvider client={client}>
-        <App prefs={prefs} />
-      </QueryClientProvider>
-    </StrictMode>,
-  );
-}
+// The built index.html already holds the frame as first drawn (see
+// prerender.tsx): let it paint, then start the live page (its script is
+// already fetched, through a modulepreload link).
+requestAnimationFrame(() => {
+  void import("./boot");
+});

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "internal/db/open.hpp"
 #include "internal/testing/temp_dir.hpp"
@@ -11,7 +12,7 @@
 namespace korvalo::db {
 namespace {
 
-using testing::ReadAll;
+using testing::ReadFile;
 using testing::TempDir;
 
 TEST(SplitStatements, Cases) {
@@ -147,11 +148,39 @@ TEST(Open, NewFileEndsAtVersion5WithSixRowsAndNoBackup) {
   EXPECT_EQ(st.st_mode & 0777, 0755u & ~static_cast<unsigned>(umask(022)));
 }
 
+TEST(Open, SimultaneousOpensOfANewFileAllSucceed) {
+  // Several launches of the program open the same new file at once; each
+  // must find the version table and migrations done by another as done.
+  for (int round = 0; round < 5; ++round) {
+    TempDir dir;
+    std::string path = dir.Path("cfg/korvalo/korvalo.db");
+    std::vector<std::string> errors(3);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < errors.size(); ++i) {
+      threads.emplace_back([&, i] {
+        auto pool = Open(path);
+        if (!pool) {
+          errors[i] = pool.error().message;
+        } else {
+          (*pool)->Close();
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+    for (const auto& e : errors) EXPECT_EQ(e, "") << "round " << round;
+    auto pool = Open(path);
+    ASSERT_TRUE(pool) << pool.error().message;
+    EXPECT_EQ(Dump(**pool, "SELECT group_concat(version_id) FROM goose_db_version"),
+              "0,1,2,3,4,5\n");
+    EXPECT_TRUE(Backups(dir.Path("cfg/korvalo")).empty());
+  }
+}
+
 TEST(Open, UpToDateFileIsNotWritten) {
   TempDir dir;
   std::string path = dir.Path("korvalo.db");
   ASSERT_TRUE(Open(path));
-  std::string before = ReadAll(path);
+  std::string before = ReadFile(path);
   struct stat st1 {};
   stat(path.c_str(), &st1);
   auto pool = Open(path);
@@ -159,7 +188,7 @@ TEST(Open, UpToDateFileIsNotWritten) {
   (*pool)->Close();
   struct stat st2 {};
   stat(path.c_str(), &st2);
-  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(ReadFile(path), before);
   EXPECT_EQ(st1.st_mtim.tv_sec, st2.st_mtim.tv_sec);
   EXPECT_EQ(st1.st_mtim.tv_nsec, st2.st_mtim.tv_nsec);
   EXPECT_TRUE(Backups(dir.Path()).empty());
@@ -189,12 +218,12 @@ TEST(Open, UpgradesVersion4WithOneExactBackup) {
     ASSERT_TRUE(v4->Exec("DELETE FROM job_applications WHERE id = 9", {}));
     v4->Close();
   }
-  std::string before = ReadAll(path);
+  std::string before = ReadFile(path);
   auto pool = Open(path);
   ASSERT_TRUE(pool) << pool.error().message;
   auto backups = Backups(dir.Path());
   ASSERT_EQ(backups.size(), 1u);
-  EXPECT_EQ(ReadAll(backups[0]), before);
+  EXPECT_EQ(ReadFile(backups[0]), before);
   EXPECT_EQ(Dump(**pool, "SELECT id || '|' || company_name || '|' || IFNULL(location_type, '-') "
                          "|| '|' || IFNULL(city, '-') || '|' || IFNULL(notes, '-') || '|' || "
                          "created_at || '|' || updated_at FROM job_applications ORDER BY id"),
@@ -230,7 +259,7 @@ TEST(Open, FailedRebuildLeavesVersion4Intact) {
         "INSERT INTO interview_rounds (job_application_id, round_type) VALUES (2, 'HR');"
         "PRAGMA ignore_check_constraints = OFF;"));
   }
-  std::string schema_before = ReadAll(path);
+  std::string schema_before = ReadFile(path);
   for (int attempt = 0; attempt < 2; ++attempt) {
     auto pool = Open(path);
     ASSERT_FALSE(pool);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,7 +109,19 @@ Status prepare(Pool& pool, const std::string& path, bool existed) {
 Result<std::unique_ptr<Pool>> Open(const std::string& path) {
   auto existed = fileExists(path);
   if (!existed) return FailWrapped("check existing database", existed.error());
-  if (auto s = MkdirAll(DirOf(path)); !s) return FailWrapped("create db directory", s.error());
+  std::string dir = DirOf(path);
+  if (auto s = MkdirAll(dir); !s) return FailWrapped("create db directory", s.error());
+  // Programs started at the same moment open the same file: the first to
+  // lock the folder creates, backs up and migrates it; the others then find
+  // it ready. The lock is on the folder, so no file is added beside the
+  // database, and the kernel drops it if the process dies.
+  Fd dir_lock{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir_lock.fd < 0) return FailWrapped("lock db directory", SysError("open", dir, errno));
+  while (::flock(dir_lock.fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return FailWrapped("lock db directory", SysError("flock", dir, errno));
+  }
+  existed = fileExists(path);
+  if (!existed) return FailWrapped("check existing database", existed.error());
   auto pool = std::make_unique<Pool>(path);
   if (auto s = prepare(*pool, path, *existed); !s) {
     pool->Close();

@@ -20,7 +20,7 @@ namespace {
 
 using shell::MessageKind;
 using testing::FakeDialogs;
-using testing::ReadAll;
+using testing::ReadFile;
 using testing::TempDir;
 
 const std::string kRoundHeader = "id,job_application_id,round_type,round_date,result,notes,created_at\n";
@@ -89,7 +89,7 @@ class ExportTest : public testing::DbTest {
     EXPECT_EQ(boxes[0].text, text);
   }
   std::vector<FakeDialogs::Message> NewBoxes() {
-    auto all = dialogs_.messages;
+    auto all = dialogs_.messages();
     std::vector<FakeDialogs::Message> fresh(all.begin() + static_cast<long>(seen_), all.end());
     seen_ = all.size();
     return fresh;
@@ -110,19 +110,18 @@ TEST_F(ExportTest, WritesBothFilesAndReports) {
   AddRound(older, "Technical");
   AddRound(newer, "Final");
 
-  dialogs_.AnswerPath(out_);
+  dialogs_.Answer(out_);
   auto r = backend_->handler.ExportToCSV();
   ASSERT_TRUE(r) << r.error().message;
   EXPECT_EQ(*r, out_);
-  ASSERT_EQ(dialogs_.pickers.size(), 1u);
-  EXPECT_TRUE(dialogs_.pickers[0].folder);
-  EXPECT_EQ(dialogs_.pickers[0].title, "Choose export destination");
+  EXPECT_EQ(dialogs_.titles(), std::vector<std::string>{"Choose export destination"});
+  EXPECT_TRUE(dialogs_.filters().empty());  // a folder picker
   ExpectOneBox(MessageKind::kInfo, "Export complete",
                "Saved job_applications.csv and interview_rounds.csv to " + out_);
 
   // Applications: latest applied date first, then higher id; rounds by
   // application, then id.
-  std::string apps = ReadAll(out_ + "/job_applications.csv");
+  std::string apps = ReadFile(out_ + "/job_applications.csv");
   size_t p_same = apps.find("\n" + std::to_string(same_day) + ",\"Same day, later id\",Dev,");
   size_t p_newer = apps.find("\n" + std::to_string(newer) + ",Newer,Dev,");
   size_t p_older = apps.find("\n" + std::to_string(older) + ",Older,Dev,");
@@ -131,7 +130,7 @@ TEST_F(ExportTest, WritesBothFilesAndReports) {
   ASSERT_NE(p_older, std::string::npos);
   EXPECT_LT(p_same, p_newer);
   EXPECT_LT(p_newer, p_older);
-  std::string rounds = ReadAll(out_ + "/interview_rounds.csv");
+  std::string rounds = ReadFile(out_ + "/interview_rounds.csv");
   ASSERT_EQ(rounds.rfind(kRoundHeader, 0), 0u);
   size_t p_tech = rounds.find("," + std::to_string(older) + ",Technical,,,,");
   size_t p_hr = rounds.find("," + std::to_string(newer) + ",HR,,,,");
@@ -152,18 +151,18 @@ TEST_F(ExportTest, ReExportReplacesBothFilesAndLeavesOthersAlone) {
   Write(out_ + "/other.txt", "keep me");
   Write(out_ + "/job_applications.csv", std::string(10000, 'x'));
   AddApp("Acme", "2026-01-01");
-  dialogs_.AnswerPath(out_);
+  dialogs_.Answer(out_);
   ASSERT_TRUE(backend_->handler.ExportToCSV());
-  const std::string first = ReadAll(out_ + "/job_applications.csv");
+  const std::string first = ReadFile(out_ + "/job_applications.csv");
 
   Exec("DELETE FROM job_applications");
-  dialogs_.AnswerPath(out_);
+  dialogs_.Answer(out_);
   ASSERT_TRUE(backend_->handler.ExportToCSV());
-  std::string apps = ReadAll(out_ + "/job_applications.csv");
+  std::string apps = ReadFile(out_ + "/job_applications.csv");
   EXPECT_EQ(apps.find('\n'), apps.size() - 1);  // header only now
   EXPECT_LT(apps.size(), first.size());
-  EXPECT_EQ(ReadAll(out_ + "/interview_rounds.csv"), kRoundHeader);
-  EXPECT_EQ(ReadAll(out_ + "/other.txt"), "keep me");
+  EXPECT_EQ(ReadFile(out_ + "/interview_rounds.csv"), kRoundHeader);
+  EXPECT_EQ(ReadFile(out_ + "/other.txt"), "keep me");
   EXPECT_EQ(EntryCount(out_), 3u);
 }
 
@@ -199,9 +198,9 @@ TEST_F(ExportTest, FailurePaths) {
     std::filesystem::remove(out_ + "/job_applications.csv");
     c.setup();
     if (c.cancel) {
-      dialogs_.AnswerCancel();
+      dialogs_.Answer(std::nullopt);
     } else {
-      dialogs_.AnswerPath(c.folder);
+      dialogs_.Answer(c.folder);
     }
     auto r = backend_->handler.ExportToCSV();
     ASSERT_FALSE(r);
@@ -219,11 +218,11 @@ TEST_F(ExportTest, FailurePaths) {
 }
 
 TEST_F(ExportTest, EmptyPathDoesNothing) {
-  dialogs_.AnswerPath("");
+  dialogs_.Answer("");
   auto r = backend_->handler.ExportToCSV();
   ASSERT_TRUE(r);
   EXPECT_EQ(*r, "");
-  EXPECT_TRUE(dialogs_.messages.empty());
+  EXPECT_TRUE(dialogs_.messages().empty());
 }
 
 // Answers every list with no rows, so the export needs no database file.
@@ -250,10 +249,10 @@ TEST(ExportUnwritableTest, FolderThatCannotBeWritten) {
     NoRows db;
     FakeDialogs dialogs;
     Backend backend(db, dialogs);
-    dialogs.AnswerPath(ro);
+    dialogs.Answer(ro);
     auto r = backend.handler.ExportToCSV();
     std::string report = r ? "ok" : r.error().message;
-    for (const auto& m : dialogs.messages) report += "|" + m.title + "|" + m.text;
+    for (const auto& m : dialogs.messages()) report += "|" + m.title + "|" + m.text;
     return report;
   };
 
@@ -292,13 +291,13 @@ TEST_F(ExportTest, BoundOperationJson) {
   bridge::Registry registry;
   backend_->handler.Register(registry);
   const std::string call = R"({"name":"korvalo/internal/export.Handler.ExportToCSV","args":[]})";
-  dialogs_.AnswerPath(out_);
+  dialogs_.Answer(out_);
   auto ok = registry.Handle(call);
   EXPECT_EQ(ok.status, 200);
   EXPECT_EQ(ok.body, "\"" + out_ + "\"");
-  dialogs_.AnswerPath("");
+  dialogs_.Answer("");
   EXPECT_EQ(registry.Handle(call).body, "\"\"");
-  dialogs_.AnswerCancel();
+  dialogs_.Answer(std::nullopt);
   auto cancelled = registry.Handle(call);
   EXPECT_EQ(cancelled.status, 500);
   EXPECT_EQ(cancelled.body,

@@ -234,9 +234,9 @@ TEST_F(ImportTest, HandlerPathsAndMessageBoxes) {
     FakeDialogs dialogs;
     Handler handler = NewHandler(*service_, dialogs);
     if (c.cancel) {
-      dialogs.AnswerCancel();
+      dialogs.Answer(std::nullopt);
     } else {
-      dialogs.AnswerPath(c.path);
+      dialogs.Answer(c.path);
     }
     auto r = handler.ImportLeadsFromCSV();
     if (c.error.empty()) {
@@ -246,12 +246,11 @@ TEST_F(ImportTest, HandlerPathsAndMessageBoxes) {
       ASSERT_FALSE(r);
       EXPECT_EQ(r.error().message, c.error);
     }
-    ASSERT_EQ(dialogs.pickers.size(), 1u);
-    EXPECT_FALSE(dialogs.pickers[0].folder);
-    EXPECT_EQ(dialogs.pickers[0].title, "Choose CSV file to import");
-    EXPECT_EQ(dialogs.pickers[0].filter.display_name, "CSV files");
-    EXPECT_EQ(dialogs.pickers[0].filter.pattern, "*.csv");
-    auto boxes = dialogs.messages;
+    EXPECT_EQ(dialogs.titles(), std::vector<std::string>{"Choose CSV file to import"});
+    ASSERT_EQ(dialogs.filters().size(), 1u);  // a file picker, not a folder picker
+    EXPECT_EQ(dialogs.filters()[0].display_name, "CSV files");
+    EXPECT_EQ(dialogs.filters()[0].pattern, "*.csv");
+    auto boxes = dialogs.messages();
     ASSERT_EQ(boxes.size(), c.boxes.size());
     for (size_t i = 0; i < c.boxes.size(); ++i) {
       EXPECT_EQ(boxes[i].kind, c.boxes[i].kind);
@@ -267,10 +266,10 @@ TEST_F(ImportTest, DatabaseRefusingEverythingStillReportsComplete) {
        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
   FakeDialogs dialogs;
   Handler handler = NewHandler(*service_, dialogs);
-  dialogs.AnswerPath(Write("leads.csv", kHeader + "A,,,,,,\nB,,,,,,\n"));
+  dialogs.Answer(Write("leads.csv", kHeader + "A,,,,,,\nB,,,,,,\n"));
   auto r = handler.ImportLeadsFromCSV();
   ASSERT_TRUE(r) << r.error().message;
-  auto boxes = dialogs.messages;
+  auto boxes = dialogs.messages();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].kind, MessageKind::kInfo);
   EXPECT_EQ(boxes[0].title, "Import complete");
@@ -286,17 +285,17 @@ TEST_F(ImportTest, BoundOperationJson) {
   handler.Register(registry);
   const std::string call = R"({"name":"korvalo/internal/lead.Handler.ImportLeadsFromCSV","args":[]})";
 
-  dialogs.AnswerPath(Write("a.csv", kHeader + "A,,,,,,\n"));
+  dialogs.Answer(Write("a.csv", kHeader + "A,,,,,,\n"));
   auto ok = registry.Handle(call);
   EXPECT_EQ(ok.status, 200);
   EXPECT_EQ(ok.body, R"({"Imported":1,"Skipped":null})");
 
-  dialogs.AnswerPath(Write("b.csv", kHeader + "x\n"));
+  dialogs.Answer(Write("b.csv", kHeader + "x\n"));
   auto skipped = registry.Handle(call);
   EXPECT_EQ(skipped.status, 200);
   EXPECT_EQ(skipped.body, R"({"Imported":0,"Skipped":[{"Row":2,"Reason":"expected 7 columns"}]})");
 
-  dialogs.AnswerCancel();
+  dialogs.Answer(std::nullopt);
   auto cancelled = registry.Handle(call);
   EXPECT_EQ(cancelled.status, 500);
   EXPECT_EQ(cancelled.body,

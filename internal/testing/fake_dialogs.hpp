@@ -1,8 +1,10 @@
 #pragma once
-// A shell::Dialogs for unit tests: pickers answer from a queue (cancelled when
-// it is empty) and every picker call and message box is recorded.
+// A Dialogs fake for unit tests: pickers answer from a queue (cancel when
+// empty), message boxes are recorded.
 
 #include <deque>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,46 +14,61 @@ namespace korvalo::testing {
 
 class FakeDialogs : public shell::Dialogs {
  public:
-  struct Picker {
-    bool folder;
-    std::string title;
-    shell::FileFilter filter;  // empty for a folder picker
-  };
   struct Message {
     shell::MessageKind kind;
     std::string title;
     std::string text;
   };
 
-  // The next picker yields path ("" counts as nothing chosen).
-  void AnswerPath(std::string path) { answers_.push_back(std::move(path)); }
-  // The next picker is cancelled.
-  void AnswerCancel() { answers_.push_back(Fail(std::string(shell::kCancelledByUser), ErrorCode::kCancelled)); }
-
-  Result<std::string> PickFolder(std::string_view title) override {
-    pickers.push_back({true, std::string(title), {}});
-    return Next();
+  // nullopt answers as a cancel.
+  void Answer(std::optional<std::string> path) {
+    std::lock_guard lock(mu_);
+    answers_.push_back(std::move(path));
   }
-  Result<std::string> PickFile(std::string_view title, const shell::FileFilter& filter) override {
-    pickers.push_back({false, std::string(title), filter});
-    return Next();
+  std::vector<Message> messages() {
+    std::lock_guard lock(mu_);
+    return messages_;
+  }
+  std::vector<std::string> titles() {
+    std::lock_guard lock(mu_);
+    return titles_;
+  }
+  std::vector<shell::FileFilter> filters() {
+    std::lock_guard lock(mu_);
+    return filters_;
+  }
+
+  Result<std::string> PickFolder(std::string_view title) override { return Next(title); }
+  Result<std::string> PickFile(std::string_view title, const shell::FileFilter& f) override {
+    {
+      std::lock_guard lock(mu_);
+      filters_.push_back(f);
+    }
+    return Next(title);
   }
   void ShowMessage(shell::MessageKind kind, std::string_view title, std::string_view text) override {
-    messages.push_back({kind, std::string(title), std::string(text)});
+    std::lock_guard lock(mu_);
+    messages_.push_back({kind, std::string(title), std::string(text)});
   }
-
-  std::vector<Picker> pickers;
-  std::vector<Message> messages;
 
  private:
-  Result<std::string> Next() {
-    if (answers_.empty()) return Fail(std::string(shell::kCancelledByUser), ErrorCode::kCancelled);
-    Result<std::string> a = std::move(answers_.front());
+  Result<std::string> Next(std::string_view title) {
+    std::lock_guard lock(mu_);
+    titles_.emplace_back(title);
+    if (answers_.empty() || !answers_.front()) {
+      if (!answers_.empty()) answers_.pop_front();
+      return Fail(std::string(shell::kCancelledByUser), ErrorCode::kCancelled);
+    }
+    std::string p = *answers_.front();
     answers_.pop_front();
-    return a;
+    return p;
   }
 
-  std::deque<Result<std::string>> answers_;
+  std::mutex mu_;
+  std::deque<std::optional<std::string>> answers_;
+  std::vector<Message> messages_;
+  std::vector<std::string> titles_;
+  std::vector<shell::FileFilter> filters_;
 };
 
 }  // namespace korvalo::testing

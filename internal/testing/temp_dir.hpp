@@ -1,16 +1,15 @@
 #pragma once
-// Test helpers: a temporary folder removed (with its contents) at the end of
-// the test, and a fixture with a database opened in it through the real Open
-// (so the real migrations run).
+// Test helpers: a temporary folder removed at the end of the test, and a
+// database opened in it through the real Open (so the real migrations run).
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
-#include <string_view>
 
 #include "internal/db/open.hpp"
 
@@ -20,46 +19,25 @@ class TempDir {
  public:
   TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "korvalo-test-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
+    path_ = mkdtemp(tmpl.data());
   }
   ~TempDir() {
-    if (path_.empty()) return;
     std::error_code ec;
-    // Folders a test made read-only must be writable again to be removed.
-    for (const auto& e : std::filesystem::recursive_directory_iterator(path_, ec)) {
-      if (e.is_directory(ec)) {
-        std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-      }
-    }
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
   }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
-  // The folder itself for an empty rel.
-  std::string Path(std::string_view rel = "") const { return rel.empty() ? path_ : File(rel); }
-
-  // Writes a file in the folder and returns its path.
-  std::string Write(std::string_view name, std::string_view content) const {
-    std::string p = File(name);
-    std::ofstream(p, std::ios::binary) << content;
-    return p;
+  std::string Path(std::string_view rel = "") const {
+    return rel.empty() ? path_ : path_ + "/" + std::string(rel);
   }
 
  private:
   std::string path_;
 };
 
-// The whole content of a file, or "<missing>".
-inline std::string ReadAll(const std::string& path) {
+inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 // A fixture with a fresh, fully migrated database.

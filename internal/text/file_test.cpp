@@ -52,14 +52,14 @@ TEST(FileTest, ReplaceFileCreatesAndReplacesLeavingNothingElse) {
   const mode_t old_mask = ::umask(022);
   const std::string path = dir.Path("out.csv");
   ASSERT_TRUE(ReplaceFile(path, "first\n"));
-  EXPECT_EQ(testing::ReadAll(path), "first\n");
+  EXPECT_EQ(testing::ReadFile(path), "first\n");
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 
   ASSERT_TRUE(ReplaceFile(path, "second, shorter\n"));
   ASSERT_TRUE(ReplaceFile(path, ""));
-  EXPECT_EQ(testing::ReadAll(path), "");
+  EXPECT_EQ(testing::ReadFile(path), "");
   EXPECT_EQ(EntryCount(dir.Path()), 1u);  // no temporary file left behind
   ::umask(old_mask);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The page's files for the dev server: the packed table, or a folder on disk
-// (--assets DIR) so a rebuilt page is served without relinking.
+// (--assets DIR) so a rebuilt page is served without relinking. Paths are
+// resolved by the same rules as the app's custom scheme.
 
 #include <optional>
 #include <string>
@@ -12,12 +13,6 @@ struct AssetFile {
   std::string data;
   std::string content_type;
 };
-
-// Maps a decoded URL path to a relative file path: "/" is "index.html"; empty,
-// "." and ".." segments, backslashes and NUL bytes are refused.
-std::optional<std::string> ResolveAssetPath(std::string_view url_path);
-
-std::string_view ContentTypeOf(std::string_view path);
 
 class AssetSource {
  public:

@@ -69,9 +69,22 @@ bool ParseArgs(int argc, char** argv, Options& o) {
   return !o.db.empty();
 }
 
+// Sets a body that is sent as is. Debian's cpp-httplib brotli-compresses
+// every text body a browser accepts compressed, which costs far more than it
+// saves on loopback (seconds for a large list); a body from a content
+// provider of known length is never compressed.
+void SetBody(httplib::Response& res, std::string body, std::string_view type) {
+  auto data = std::make_shared<std::string>(std::move(body));
+  res.set_content_provider(
+      data->size(), std::string(type),
+      [data](size_t offset, size_t length, httplib::DataSink& sink) {
+        return sink.write(data->data() + offset, length);
+      });
+}
+
 void Json(httplib::Response& res, int status, std::string body) {
   res.status = status;
-  res.set_content(std::move(body), "application/json");
+  SetBody(res, std::move(body), "application/json");
 }
 
 // The next N calls of an operation fail with a message (/__test/fail).
@@ -243,7 +256,7 @@ int main(int argc, char** argv) {
       return;
     }
     res.set_header("Cache-Control", "no-cache");
-    res.set_content(std::move(file->data), file->content_type);
+    SetBody(res, std::move(file->data), file->content_type);
   });
 
   std::thread stopper([&] {

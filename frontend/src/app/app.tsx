@@ -1,4 +1,3 @@
-import { useMutation, useQueryClient } from "@tanstack/react-query";
 import { Toaster } from "@/components/ui/sonner";
 import { TooltipProvider } from "@/components/ui/tooltip";
 import { ApplicationDialog } from "@/features/jobs/application-dialog";
@@ -10,7 +9,7 @@ import { LeadDashboard } from "@/features/leads/lead-dashboard";
 import { LeadDialog } from "@/features/leads/lead-dialog";
 import { LeadTable } from "@/features/leads/lead-table";
 import type { Prefs } from "@/lib/prefs";
-import { changeOptions, changes } from "@/lib/queries";
+import { useExportToCSV } from "@/lib/queries";
 import { ViewErrorBoundary } from "./error-boundary";
 import { HeaderBar } from "./header-bar";
 import { Sidebar } from "./sidebar";
@@ -40,10 +39,9 @@ function Frame({ prefs }: { prefs: Prefs }) {
   const ui = useUiState();
   const sidebar = useSidebar(prefs.sidebarOpen);
   const { theme, toggle: toggleTheme } = useTheme();
-  const client = useQueryClient();
   // The backend reports the export's outcome in its own message boxes; the
   // page only shows that it is busy and drops the result and any error.
-  const exportCall = useMutation(changeOptions(client, changes.exportToCSV));
+  const exportCall = useExportToCSV();
 
   return (
     <TooltipProvider delayDuration={0}>

@@ -33,6 +33,9 @@ const GROUPS: { title: string; items: { section: Section; label: string; icon: L
   },
 ];
 
+const ITEM_CLASSES =
+  "flex h-8 w-full cursor-pointer items-center gap-2 overflow-hidden rounded-md p-2 text-left text-sm text-sidebar-foreground outline-none transition-colors hover:bg-sidebar-accent hover:text-sidebar-accent-foreground focus-visible:ring-2 focus-visible:ring-sidebar-ring disabled:pointer-events-none disabled:opacity-50";
+
 /** One sidebar button: icon and label; while the sidebar is collapsed only
  * the icon shows and the tooltip names it. */
 function SidebarItem({
@@ -59,10 +62,7 @@ function SidebarItem({
           data-slot="sidebar-item"
           data-active={active}
           aria-current={active ? "page" : undefined}
-          className={cn(
-            "flex h-8 w-full cursor-pointer items-center gap-2 overflow-hidden rounded-md p-2 text-left text-sm text-sidebar-foreground outline-none transition-colors hover:bg-sidebar-accent hover:text-sidebar-accent-foreground focus-visible:ring-2 focus-visible:ring-sidebar-ring disabled:pointer-events-none disabled:opacity-50",
-            active && "bg-sidebar-accent font-medium text-sidebar-accent-foreground",
-          )}
+          className={cn(ITEM_CLASSES, active && "bg-sidebar-accent font-medium text-sidebar-accent-foreground")}
           {...props}
         >
           <Icon className={cn("size-4 shrink-0", spin && "animate-spin")} aria-hidden="true" />
@@ -71,6 +71,26 @@ function SidebarItem({
       </TooltipTrigger>
       <TooltipContent side="right" align="center" hidden={open}>
         {tooltip}
+      </TooltipContent>
+    </Tooltip>
+  );
+}
+
+/** Shows what a click will do. Icon and label follow the "dark" class on
+ * <html>, so the prerendered frame is right in both themes. */
+function ThemeItem({ open, theme, onClick }: { open: boolean; theme: Theme; onClick: () => void }) {
+  return (
+    <Tooltip>
+      <TooltipTrigger asChild>
+        <button type="button" data-slot="sidebar-item" className={ITEM_CLASSES} onClick={onClick}>
+          <MoonIcon className="size-4 shrink-0 dark:hidden" aria-hidden="true" />
+          <SunIcon className="hidden size-4 shrink-0 dark:block" aria-hidden="true" />
+          <span className="truncate dark:hidden">Dark theme</span>
+          <span className="hidden truncate dark:inline">Light theme</span>
+        </button>
+      </TooltipTrigger>
+      <TooltipContent side="right" align="center" hidden={open}>
+        {theme === "light" ? "Switch to dark theme" : "Switch to light theme"}
       </TooltipContent>
     </Tooltip>
   );
@@ -96,7 +116,10 @@ export function Sidebar({
   exporting: boolean;
   onExport: () => void;
 }) {
-  const width = open ? "w-64" : "w-12";
+  // The width follows the "sidebar-open" class on <html> (set before first
+  // paint by /theme.js, then kept by useSidebar), so the prerendered frame
+  // already has the right shape.
+  const width = "w-12 [.sidebar-open_&]:w-64";
   return (
     <>
       {/* Holds the sidebar's room in the flow; the sidebar itself is fixed. */}
@@ -115,10 +138,7 @@ export function Sidebar({
             <div key={group.title} role="group" aria-labelledby={`sidebar-group-${group.title}`} className="flex flex-col gap-1">
               <div
                 id={`sidebar-group-${group.title}`}
-                className={cn(
-                  "flex h-8 shrink-0 items-center px-2 text-xs font-medium whitespace-nowrap text-sidebar-foreground/70 transition-opacity duration-200 ease-linear",
-                  !open && "opacity-0",
-                )}
+                className="flex h-8 shrink-0 items-center px-2 text-xs font-medium whitespace-nowrap text-sidebar-foreground/70 opacity-0 transition-opacity duration-200 ease-linear [.sidebar-open_&]:opacity-100"
               >
                 {group.title}
               </div>
@@ -137,11 +157,7 @@ export function Sidebar({
           ))}
         </nav>
         <div data-slot="sidebar-footer" className="flex flex-col gap-1 border-t border-sidebar-border p-2">
-          {theme === "light" ? (
-            <SidebarItem open={open} icon={MoonIcon} label="Dark theme" tooltip="Switch to dark theme" onClick={onToggleTheme} />
-          ) : (
-            <SidebarItem open={open} icon={SunIcon} label="Light theme" tooltip="Switch to light theme" onClick={onToggleTheme} />
-          )}
+          <ThemeItem open={open} theme={theme} onClick={onToggleTheme} />
           <SidebarItem
             open={open}
             icon={exporting ? Loader2Icon : DownloadIcon}

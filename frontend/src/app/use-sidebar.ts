@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useState } from "react";
 import { writeSidebarOpen } from "@/lib/prefs";
 
 /** True for Ctrl+B or Meta+B. Matched on the key's character, so Shift or
@@ -8,9 +8,14 @@ export function isSidebarShortcut(e: Pick<KeyboardEvent, "key" | "ctrlKey" | "me
 }
 
 /** The sidebar's open state: starts from the stored preference, every
- * change is stored at once; Ctrl+B / Meta+B toggles it anywhere. */
+ * change is stored at once and mirrored as the "sidebar-open" class on
+ * <html>; Ctrl+B / Meta+B toggles it anywhere. */
 export function useSidebar(initialOpen: boolean): { open: boolean; toggle: () => void } {
   const [open, setOpen] = useState(initialOpen);
+  // The sidebar's width follows this class (see Sidebar).
+  useLayoutEffect(() => {
+    document.documentElement.classList.toggle("sidebar-open", open);
+  }, [open]);
   const toggle = useCallback(() => {
     setOpen((current) => {
       writeSidebarOpen(window.localStorage, !current);

@@ -5,7 +5,7 @@ import { applyTheme, writeTheme, type Theme } from "@/lib/prefs";
  * first paint) and a toggle that applies and stores the other one. */
 export function useTheme(): { theme: Theme; toggle: () => void } {
   const [theme, setTheme] = useState<Theme>(() =>
-    document.documentElement.classList.contains("dark") ? "dark" : "light",
+    typeof document !== "undefined" && document.documentElement.classList.contains("dark") ? "dark" : "light",
   );
   const toggle = useCallback(() => {
     setTheme((current) => {

@@ -1,5 +1,5 @@
 import { useMemo } from "react";
-import { TablePlaceholder } from "@/components/board";
+import { TablePlaceholder } from "@/components/table";
 import { LoadFailure } from "@/components/load-failure";
 import { StatusBadge } from "@/components/status-badge";
 import { text } from "@/lib/nullable";

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Start-up of Korvalo (empty database) against a bare WebKitGTK window loading
+# an empty page from a custom scheme, both under Xvfb in the same run:
+#   - exec → page load-finished (median),
+#   - a second launch's hand-over (median; floor: the bare program started
+#     and ended at once, i.e. the same libraries loaded and nothing run),
+#   - total RSS and PSS of the program and its WebKit processes (median).
+# Prints the ratios; the goal is at most 1.3.   bench/startup.sh BUILD_DIR
+set -uo pipefail
+build=$(cd "${1:-build}" && pwd)
+if [ "${2:-}" != --in-xvfb ]; then
+  exec env -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/korvalo-bench-bus \
+    NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$build" --in-xvfb
+fi
+app=$build/korvalo_instrumented
+bare=$build/bench/korvalo_bench_bare_webview
+xclose=$build/korvalo_xclose
+runs=${RUNS:-7}
+for f in "$app" "$bare" "$xclose"; do
+  [ -x "$f" ] || { echo "startup: $f not built; skipped"; exit 0; }
+done
+tmp=$(mktemp -d -t korvalo-bench.XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp"/{config,data,cache,home,run} && chmod 700 "$tmp/run"
+export XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" \
+  XDG_RUNTIME_DIR="$tmp/run" HOME="$tmp/home"
+
+now_us() { date +%s%6N; }
+median() { sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+
+# The process and all its descendants.
+tree() {
+  local p=$1 c
+  echo "$p"
+  for c in $(ps -o pid= --ppid "$p"); do tree "$c"; done
+}
+# Sum of a smaps_rollup field (kB) over the tree of pid.
+mem_kb() {
+  local total=0 p v
+  for p in $(tree "$1"); do
+    v=$(awk -v f="$2:" '$1 == f {print $2}' "/proc/$p/smaps_rollup" 2>/dev/null)
+    total=$((total + ${v:-0}))
+  done
+  echo "$total"
+}
+
+# One start: records load time (µs), RSS and PSS (kB); hand-overs for Korvalo.
+one_run() {  # NAME BIN TITLE
+  local name=$1 bin=$2 title=$3 out="$tmp/out" t0 t1 i pid
+  : >"$out"
+  t0=$(now_us)
+  "$bin" >"$out" 2>/dev/null &
+  pid=$!
+  for i in $(seq 1 600); do grep -q '^load-finished' "$out" && break; sleep 0.1; done
+  t1=$(awk '/^load-finished/ {print $2; exit}' "$out")
+  if [ -z "$t1" ]; then
+    echo "startup: $name did not finish loading"
+    kill "$pid"
+    return 1
+  fi
+  echo $((t1 - t0)) >>"$tmp/$name.load"
+  sleep 2  # let the page settle before memory is read
+  mem_kb "$pid" Rss >>"$tmp/$name.rss"
+  mem_kb "$pid" Pss >>"$tmp/$name.pss"
+  if [ "$name" = korvalo ]; then
+    t0=$(now_us)
+    "$bin" handover >/dev/null 2>&1
+    t1=$(now_us)
+    echo $((t1 - t0)) >>"$tmp/korvalo.handover"
+  fi
+  "$xclose" "$title" >/dev/null
+  wait "$pid"
+}
+
+# Warm-up (creates the empty database and fills the page cache), then
+# alternate the two programs so drift hits both alike.
+one_run warmup-korvalo "$app" Korvalo >/dev/null || exit 1
+one_run warmup-bare "$bare" Bare >/dev/null || exit 1
+for r in $(seq 1 "$runs"); do
+  one_run korvalo "$app" Korvalo || exit 1
+  one_run bare "$bare" Bare || exit 1
+  t0=$(now_us)
+  "$bare" --exit
+  t1=$(now_us)
+  echo $((t1 - t0)) >>"$tmp/bare.handover"
+done
+
+report() {  # LABEL FILE_SUFFIX UNIT DIVISOR
+  local ours floor
+  ours=$(median <"$tmp/korvalo.$2")
+  floor=$(median <"$tmp/bare.$2")
+  awk -v l="$1" -v o="$ours" -v f="$floor" -v u="$3" -v d="$4" \
+    'BEGIN {printf "%-28s korvalo %9.1f %s   bare %9.1f %s   ratio %.2f\n", l, o/d, u, f/d, u, o/f}'
+}
+echo "startup ($runs runs each, medians)"
+report "exec -> load-finished" load ms 1000
+report "second launch hand-over" handover ms 1000
+report "RSS (app + WebKit)" rss MB 1024
+report "PSS (app + WebKit)" pss MB 1024

@@ -1,0 +1,269 @@
+#include "internal/shell/instance.hpp"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <thread>
+
+namespace korvalo::shell {
+namespace {
+
+constexpr std::string_view kAck = "ok\n";
+constexpr size_t kMaxMessage = 1 << 20;
+constexpr int kIoTimeoutMs = 5000;
+
+std::string Errno(int err) { return strerror(err); }
+
+// A file descriptor closed on destruction.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+  Fd& operator=(Fd&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      fd_ = std::exchange(o.fd_, -1);
+    }
+    return *this;
+  }
+  ~Fd() { Reset(); }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  void Reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Creates each missing component of path with mode 0700, then checks that
+// the last one is a directory of this user that nobody else may enter.
+Status MakePrivateDir(const std::string& path) {
+  for (size_t pos = 1; pos <= path.size(); ++pos) {
+    if (pos != path.size() && path[pos] != '/') continue;
+    std::string part = path.substr(0, pos);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      return Fail("create instance dir: " + Errno(errno));
+    }
+  }
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return Fail("create instance dir: " + Errno(errno));
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+    return Fail("instance dir " + path + " is not a private folder of this user");
+  }
+  return {};
+}
+
+Result<sockaddr_un> SocketAddress(const std::string& dir) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::string path = dir + "/instance.sock";
+  if (path.size() >= sizeof(addr.sun_path)) return Fail("instance socket path too long: " + path);
+  memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  return addr;
+}
+
+std::string EncodeLaunch(const Launch& launch) {
+  rapidjson::StringBuffer buf;
+  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+  w.StartObject();
+  w.Key("cwd");
+  w.String(launch.cwd.data(), static_cast<rapidjson::SizeType>(launch.cwd.size()));
+  w.Key("argv");
+  w.StartArray();
+  for (const std::string& a : launch.argv) {
+    w.String(a.data(), static_cast<rapidjson::SizeType>(a.size()));
+  }
+  w.EndArray();
+  w.EndObject();
+  std::string out(buf.GetString(), buf.GetSize());
+  out.push_back('\n');
+  return out;
+}
+
+bool DecodeLaunch(std::string_view line, Launch& out) {
+  rapidjson::Document doc;
+  doc.Parse(line.data(), line.size());
+  if (doc.HasParseError() || !doc.IsObject()) return false;
+  auto cwd = doc.FindMember("cwd");
+  auto argv = doc.FindMember("argv");
+  if (cwd == doc.MemberEnd() || !cwd->value.IsString()) return false;
+  if (argv == doc.MemberEnd() || !argv->value.IsArray()) return false;
+  out.cwd.assign(cwd->value.GetString(), cwd->value.GetStringLength());
+  out.argv.clear();
+  for (const auto& a : argv->value.GetArray()) {
+    if (!a.IsString()) return false;
+    out.argv.emplace_back(a.GetString(), a.GetStringLength());
+  }
+  return true;
+}
+
+bool WaitFor(int fd, short events, int timeout_ms) {
+  pollfd p{fd, events, 0};
+  int n;
+  do {
+    n = ::poll(&p, 1, timeout_ms);
+  } while (n < 0 && errno == EINTR);
+  return n > 0;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    if (!WaitFor(fd, POLLOUT, kIoTimeoutMs)) return false;
+    ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Reads up to and including the first '\n'; false on timeout, EOF or excess.
+bool ReadLine(int fd, std::string& line) {
+  line.clear();
+  char buf[4096];
+  while (line.find('\n') == std::string::npos) {
+    if (line.size() > kMaxMessage || !WaitFor(fd, POLLIN, kIoTimeoutMs)) return false;
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    line.append(buf, static_cast<size_t>(n));
+  }
+  line.resize(line.find('\n'));
+  return true;
+}
+
+}  // namespace
+
+std::string FormatArgs(std::span<const std::string> args) {
+  std::string out = "[";
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i > 0) out.push_back(' ');
+    out.append(args[i]);
+  }
+  out.push_back(']');
+  return out;
+}
+
+struct InstanceLock::Impl {
+  std::string sock_path;
+  Fd lock_fd;
+  Fd listen_fd;
+  Fd wake_read;
+  Fd wake_write;
+  LaunchHandler on_launch;
+  std::thread listener;
+  std::mutex release_mu;
+  bool released = false;
+
+  void Listen() {
+    while (true) {
+      pollfd fds[2] = {{listen_fd.get(), POLLIN, 0}, {wake_read.get(), POLLIN, 0}};
+      int n = ::poll(fds, 2, -1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 || fds[1].revents != 0) return;
+      if ((fds[0].revents & POLLIN) == 0) continue;
+      Fd conn(::accept4(listen_fd.get(), nullptr, nullptr, SOCK_CLOEXEC));
+      if (!conn.valid()) continue;
+      std::string line;
+      Launch launch;
+      if (!ReadLine(conn.get(), line) || !DecodeLaunch(line, launch)) continue;
+      if (!WriteAll(conn.get(), kAck)) continue;
+      conn.Reset();
+      if (on_launch) on_launch(launch);
+    }
+  }
+};
+
+InstanceLock::InstanceLock(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+InstanceLock::~InstanceLock() { Release(); }
+
+Result<std::unique_ptr<InstanceLock>> InstanceLock::Acquire(const std::string& dir,
+                                                           LaunchHandler on_launch) {
+  if (auto st = MakePrivateDir(dir); !st) return std::unexpected(st.error());
+  auto addr = SocketAddress(dir);
+  if (!addr) return std::unexpected(addr.error());
+
+  auto impl = std::make_unique<Impl>();
+  impl->sock_path = addr->sun_path;
+  impl->on_launch = std::move(on_launch);
+  std::string lock_path = dir + "/instance.lock";
+  impl->lock_fd = Fd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!impl->lock_fd.valid()) return Fail("open instance lock: " + Errno(errno));
+  if (::flock(impl->lock_fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return std::unique_ptr<InstanceLock>();
+    return Fail("take instance lock: " + Errno(errno));
+  }
+
+  // Holding the lock, any socket file left is stale.
+  ::unlink(impl->sock_path.c_str());
+  impl->listen_fd = Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!impl->listen_fd.valid()) return Fail("create instance socket: " + Errno(errno));
+  if (::bind(impl->listen_fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) != 0 ||
+      ::listen(impl->listen_fd.get(), 16) != 0) {
+    return Fail("listen on instance socket: " + Errno(errno));
+  }
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    ::unlink(impl->sock_path.c_str());
+    return Fail("create instance socket: " + Errno(errno));
+  }
+  impl->wake_read = Fd(pipe_fds[0]);
+  impl->wake_write = Fd(pipe_fds[1]);
+  Impl* raw = impl.get();
+  impl->listener = std::thread([raw] { raw->Listen(); });
+  return std::unique_ptr<InstanceLock>(new InstanceLock(std::move(impl)));
+}
+
+void InstanceLock::Release() {
+  if (!impl_) return;
+  std::lock_guard lock(impl_->release_mu);
+  if (impl_->released) return;
+  impl_->released = true;
+  // The socket goes first: once the lock is dropped, a new holder may
+  // already have put its own socket file in place.
+  ::unlink(impl_->sock_path.c_str());
+  char one = 1;
+  [[maybe_unused]] ssize_t n = ::write(impl_->wake_write.get(), &one, 1);
+  if (impl_->listener.joinable()) impl_->listener.join();
+  impl_->listen_fd.Reset();
+  impl_->lock_fd.Reset();
+}
+
+Status HandOver(const std::string& dir, const Launch& launch, std::chrono::milliseconds patience) {
+  auto addr = SocketAddress(dir);
+  if (!addr) return std::unexpected(addr.error());
+  std::string message = EncodeLaunch(launch);
+  auto deadline = std::chrono::steady_clock::now() + patience;
+  std::string last_error = "no attempt made";
+  do {
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.valid()) return Fail("create socket: " + Errno(errno));
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) != 0) {
+      last_error = "connect " + std::string(addr->sun_path) + ": " + Errno(errno);
+    } else {
+      std::string ack;
+      if (WriteAll(fd.get(), message) && ReadLine(fd.get(), ack) && ack + "\n" == kAck) return {};
+      last_error = "no acknowledgement from " + std::string(addr->sun_path);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return Fail(last_error);
+}
+
+}  // namespace korvalo::shell

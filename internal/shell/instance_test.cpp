@@ -1,0 +1,181 @@
+#include "internal/shell/instance.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <regex>
+
+#include "internal/text/clock.hpp"
+
+namespace korvalo::shell {
+namespace {
+
+using std::chrono::milliseconds;
+
+class InstanceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/korvalo-instance-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    dir_ = root_ + "/run/app.id";
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  // Collects the launches a holder receives.
+  struct Received {
+    std::mutex mu;
+    std::condition_variable cv;
+    std::vector<Launch> launches;
+    InstanceLock::LaunchHandler Handler() {
+      return [this](const Launch& l) {
+        std::lock_guard lock(mu);
+        launches.push_back(l);
+        cv.notify_all();
+      };
+    }
+  };
+
+  std::string root_;
+  std::string dir_;
+};
+
+TEST_F(InstanceTest, SecondLaunchHandsOverToHolder) {
+  Received got;
+  auto holder = InstanceLock::Acquire(dir_, got.Handler());
+  ASSERT_TRUE(holder) << holder.error().message;
+  ASSERT_NE(*holder, nullptr);
+  struct stat st {};
+  ASSERT_EQ(stat(dir_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  auto second = InstanceLock::Acquire(dir_, nullptr);
+  ASSERT_TRUE(second) << second.error().message;
+  EXPECT_EQ(*second, nullptr) << "the lock is already held";
+
+  Launch launch{"/work dir", {"/usr/bin/korvalo", "a b", "\"quoted\"", "ünï"}};
+  ASSERT_TRUE(HandOver(dir_, launch, milliseconds(2000)));
+  std::unique_lock lock(got.mu);
+  ASSERT_TRUE(got.cv.wait_for(lock, std::chrono::seconds(5), [&] { return !got.launches.empty(); }));
+  ASSERT_EQ(got.launches.size(), 1u);
+  EXPECT_EQ(got.launches[0].cwd, launch.cwd);
+  EXPECT_EQ(got.launches[0].argv, launch.argv);
+}
+
+TEST_F(InstanceTest, ReleaseRemovesSocketAndFreesLock) {
+  auto holder = InstanceLock::Acquire(dir_, nullptr);
+  ASSERT_TRUE(holder && *holder);
+  (*holder)->Release();
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/instance.sock"));
+  auto hand = HandOver(dir_, Launch{"/", {"x"}}, milliseconds(100));
+  EXPECT_FALSE(hand) << "nobody listens any more";
+
+  auto next = InstanceLock::Acquire(dir_, nullptr);
+  ASSERT_TRUE(next) << next.error().message;
+  EXPECT_NE(*next, nullptr);
+}
+
+TEST_F(InstanceTest, KilledHolderLeavesNoStaleLock) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto holder = InstanceLock::Acquire(dir_, nullptr);
+    char c = (holder && *holder) ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  auto while_alive = InstanceLock::Acquire(dir_, nullptr);
+  ASSERT_TRUE(while_alive);
+  EXPECT_EQ(*while_alive, nullptr);
+
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  // The dead holder's socket file is still there; the next holder replaces it.
+  ASSERT_TRUE(std::filesystem::exists(dir_ + "/instance.sock"));
+  Received got;
+  auto next = InstanceLock::Acquire(dir_, got.Handler());
+  ASSERT_TRUE(next) << next.error().message;
+  ASSERT_NE(*next, nullptr);
+  EXPECT_TRUE(HandOver(dir_, Launch{"/", {"again"}}, milliseconds(2000)));
+}
+
+TEST_F(InstanceTest, HandOverWithoutHolderFailsAfterRetrying) {
+  ASSERT_EQ(mkdir((root_ + "/run").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir_.c_str(), 0700), 0);
+  auto start = std::chrono::steady_clock::now();
+  auto hand = HandOver(dir_, Launch{"/", {"x"}}, milliseconds(200));
+  ASSERT_FALSE(hand);
+  EXPECT_NE(hand.error().message.find("instance.sock"), std::string::npos) << hand.error().message;
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(200));
+}
+
+TEST_F(InstanceTest, HolderIgnoresGarbageAndKeepsListening) {
+  Received got;
+  auto holder = InstanceLock::Acquire(dir_, got.Handler());
+  ASSERT_TRUE(holder && *holder);
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::string path = dir_ + "/instance.sock";
+  memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(write(fd, "not json\n", 9), 9);
+  char buf[8];
+  EXPECT_EQ(read(fd, buf, sizeof buf), 0) << "closed without an acknowledgement";
+  close(fd);
+  EXPECT_TRUE(HandOver(dir_, Launch{"/", {"ok"}}, milliseconds(2000)));
+  (*holder)->Release();
+  std::lock_guard lock(got.mu);
+  ASSERT_EQ(got.launches.size(), 1u);
+  EXPECT_EQ(got.launches[0].argv, std::vector<std::string>{"ok"});
+}
+
+TEST_F(InstanceTest, RefusesFolderOthersCanEnter) {
+  ASSERT_EQ(mkdir((root_ + "/run").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  auto holder = InstanceLock::Acquire(dir_, nullptr);
+  ASSERT_FALSE(holder);
+  EXPECT_NE(holder.error().message.find("not a private folder"), std::string::npos);
+}
+
+TEST(SecondLaunchLogTest, FormatsArgsAndStampsTheLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string want;
+  } cases[] = {
+      {{}, "[]"},
+      {{"/usr/bin/korvalo"}, "[/usr/bin/korvalo]"},
+      {{"korvalo", "a", "b c"}, "[korvalo a b c]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatArgs(c.args), c.want);
+
+  testing::internal::CaptureStderr();
+  text::LogLine("second instance launch attempted, args: " +
+                FormatArgs(std::vector<std::string>{"/opt/korvalo", "x"}));
+  std::string line = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(std::regex_match(
+      line, std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} second instance launch attempted, )"
+                       R"(args: \[/opt/korvalo x\]\n)")))
+      << line;
+}
+
+}  // namespace
+}  // namespace korvalo::shell

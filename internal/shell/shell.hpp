@@ -1,0 +1,77 @@
+#pragma once
+// The window shell: one application with one window showing the packed page,
+// bound calls carried from the page to the backend, native dialogs and a
+// single running instance. Platform code lives behind this interface.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/embed/embed.hpp"
+#include "internal/error.hpp"
+#include "internal/shell/dialogs.hpp"
+#include "internal/shell/instance.hpp"
+
+namespace korvalo::shell {
+
+// The answer to one bound call: an HTTP status and a JSON body.
+struct CallReply {
+  int status = 200;
+  std::string body;
+};
+
+// Runs one bound call given the request body; called on worker threads,
+// possibly several at once.
+using CallHandler = std::function<CallReply(std::string_view request_body)>;
+
+struct AppOptions {
+  std::string name;         // e.g. "korvalo"
+  std::string description;  // shown nowhere on Linux; kept for other shells
+  std::string app_id;       // reverse-domain identifier shared by all instances
+  std::span<const embed::File> assets;  // the page, served as the web root
+  CallHandler call;                     // the bound services
+  std::vector<std::string> argv;        // handed to the running instance, if any
+  InstanceLock::LaunchHandler on_second_launch;  // runs in the first instance
+};
+
+struct WindowOptions {
+  std::string title;
+  int width = 0;   // device-independent pixels
+  int height = 0;
+  std::string start_page = "/";
+  uint8_t background_r = 0, background_g = 0, background_b = 0, background_a = 255;
+};
+
+enum class Launched { kFirstInstance, kHandedOver };
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+
+  // The native dialogs, usable from bound calls once Run has started; before
+  // Run and after the window closed they answer at once as cancelled.
+  virtual Dialogs& dialogs() = 0;
+
+  // Claims the single instance. kHandedOver means another instance runs and
+  // has been given argv and the working folder (or could not be reached,
+  // which is logged); the caller should then exit with status 0.
+  virtual Result<Launched> CreateApplication(AppOptions options) = 0;
+
+  // Describes the one window, shown as soon as Run starts.
+  // REQUIRES: CreateApplication returned kFirstInstance.
+  virtual void CreateWindow(WindowOptions options) = 0;
+
+  // Runs until the window closes. Before returning it releases the instance
+  // lock, cancels pending dialogs, lets running calls finish and joins the
+  // worker threads. Fails when the display cannot be opened.
+  virtual Status Run() = 0;
+};
+
+// The GTK 3 + WebKitGTK shell. Touches no GTK state until Run.
+std::unique_ptr<Shell> NewGtkShell();
+
+}  // namespace korvalo::shell

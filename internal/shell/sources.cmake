@@ -1,0 +1,13 @@
+# The GTK-free parts of the shell live in the core so the unit tests reach them.
+list(APPEND KORVALO_CORE_SOURCES
+  internal/shell/asset_path.cpp
+  internal/shell/file_pattern.cpp
+  internal/shell/instance.cpp
+  internal/shell/paths.cpp
+)
+list(APPEND KORVALO_TEST_SOURCES
+  internal/shell/asset_path_test.cpp
+  internal/shell/file_pattern_test.cpp
+  internal/shell/instance_test.cpp
+  internal/shell/paths_test.cpp
+)

@@ -1,0 +1,315 @@
+#!/usr/bin/env bash
+# Window tests: the real program in a real X server (Xvfb), each case with
+# its own temporary XDG folders.
+#   window_test.sh KORVALO KORVALO_INSTRUMENTED XCLOSE OUTDIR PAGE
+# KORVALO_INSTRUMENTED is the same program built to copy the page's console
+# to stdout (for Content-Security-Policy reports). PAGE is "page" when the built
+# page is packed, "placeholder" otherwise (then checks that need the page's
+# own behaviour are skipped). Screenshots and logs are left in OUTDIR.
+set -uo pipefail
+
+if [ "${1:-}" != "--in-xvfb" ]; then
+  # No session bus: the tests must not depend on (or touch) the user's
+  # desktop settings, nor start bus services that outlive them.
+  # A bus address that leads nowhere also keeps GLib from launching one.
+  exec env -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/korvalo-test-bus \
+    NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" --in-xvfb "$@"
+fi
+shift
+app=$1 instrumented_app=$2 xclose=$3 out=$4 page=$5
+rm -rf "$out" && mkdir -p "$out"
+tmp=$(mktemp -d -t korvalo-window.XXXXXX)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL [$case_name] $*"; failures=$((failures + 1)); }
+note() { echo "     [$case_name] $*"; }
+stamp='^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} '
+
+# Fresh XDG folders for a case; exported for everything started after.
+new_root() {
+  root="$tmp/$1"
+  mkdir -p "$root"/{config,data,cache,home,run}
+  chmod 700 "$root/run"
+  export XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" \
+    XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/run" HOME="$root/home"
+  unset GSETTINGS_BACKEND
+  db="$root/config/korvalo/korvalo.db"
+  runs=0
+}
+
+# Starts a program in the background; sets pid, err and stdout files.
+start() {
+  runs=$((runs + 1))
+  err="$root/err.$runs" stdout="$root/out.$runs"
+  "$1" >"$stdout" 2>"$err" &
+  pid=$!
+  pids+=("$pid")
+}
+
+windows() { xdotool search --onlyvisible --name '^Korvalo$' 2>/dev/null; }
+
+wait_window() {
+  local i
+  for i in $(seq 1 120); do
+    wid=$(windows | head -n1)
+    [ -n "$wid" ] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.5
+  done
+  return 1
+}
+
+# Waits until two screenshots a second apart are the same and not blank.
+wait_settled() {
+  local shot=$1 prev="" sum i
+  for i in $(seq 1 60); do
+    import -window "$wid" "$shot" 2>/dev/null || { sleep 1; continue; }
+    sum=$(md5sum <"$shot")
+    if [ "$sum" = "$prev" ] && [ "$(convert "$shot" -format %k info:)" -ge 3 ]; then return 0; fi
+    prev=$sum
+    sleep 1
+  done
+  return 1
+}
+
+# Waits for a process to end; sets rc to its exit status (or "timeout").
+wait_exit() {
+  local p=$1 i
+  for i in $(seq 1 120); do
+    if ! kill -0 "$p" 2>/dev/null; then
+      wait "$p"
+      rc=$?
+      return
+    fi
+    sleep 0.5
+  done
+  rc=timeout
+}
+
+close_window() {
+  "$xclose" Korvalo || fail "no window to close"
+  wait_exit "$pid"
+  [ "$rc" = 0 ] || fail "closing the window: exit status $rc, want 0"
+}
+
+log_lines() { grep -cE "$stamp" "$1"; }
+
+db_version() { sqlite3 "$db" 'SELECT max(version_id) FROM goose_db_version WHERE is_applied'; }
+
+# The page's stored value of key (web storage keeps values as UTF-16LE).
+stored() {
+  local f="$XDG_DATA_HOME/korvalo/webview/localstorage/korvalo_app_0.localstorage"
+  [ -f "$f" ] || return 0
+  local hex
+  hex=$(sqlite3 "$f" "SELECT hex(value) FROM ItemTable WHERE key = '$1'")
+  # ASCII values only: keep the low byte of every UTF-16LE unit.
+  printf '%b' "$(printf '%s' "$hex" | sed 's/\(..\)\(..\)/\\x\1/g')"
+}
+
+case_name=setup
+[ "$page" = page ] || note "placeholder page packed: checks of the page's own calls and storage skipped"
+
+# --- first start, second launch, restart ------------------------------------
+case_name=first-start
+new_root first
+start "$app"
+if ! wait_window; then
+  fail "no window; stderr: $(cat "$err")"
+else
+  wait_settled "$out/first-start.png" || fail "page did not settle or stayed blank"
+  note "window $(xdotool getwindowgeometry "$wid" | tr -s ' \n' ' ')"
+  [ -f "$db" ] || fail "no database at $db"
+  [ "$(db_version)" = 5 ] || fail "database version $(db_version), want 5"
+  ls "$db".bak-* >/dev/null 2>&1 && fail "a backup was made on first start"
+  if [ "$page" = page ]; then
+    theme=$(stored korvalo-theme)
+    [ "$theme" = light ] || fail "korvalo-theme is '$theme', want light"
+  fi
+
+  case_name=second-launch
+  (cd "$root/home" && timeout 60 "$app" a b c) >"$root/second.out" 2>"$root/second.err"
+  rc=$?
+  [ "$rc" = 0 ] || fail "second launch: exit status $rc, want 0"
+  for i in $(seq 1 20); do grep -q 'second instance' "$err" && break; sleep 0.5; done
+  [ "$(log_lines "$err")" = 1 ] || fail "first instance logged $(log_lines "$err") lines, want 1: $(cat "$err")"
+  grep -qxE "${stamp}second instance launch attempted, args: \[$app a b c\]" "$err" ||
+    fail "second-launch line missing or wrong: $(cat "$err")"
+  [ "$(windows | wc -l)" = 1 ] || fail "$(windows | wc -l) windows after the second launch"
+  [ -s "$root/second.err" ] && fail "the second instance wrote: $(cat "$root/second.err")"
+
+  case_name=close
+  close_window
+  [ -e "$db-journal" ] && fail "a rollback journal was left behind"
+
+  case_name=restart
+  start "$app"
+  if wait_window; then
+    wait_settled "$out/restart.png" || fail "page did not settle after restart"
+    if [ "$page" = page ]; then
+      [ "$(stored korvalo-theme)" = light ] || fail "korvalo-theme lost across restart"
+      cmp -s "$out/first-start.png" "$out/restart.png" ||
+        note "restart looks different from first start (no data changed)"
+    fi
+    close_window
+  else
+    fail "no window on restart: $(cat "$err")"
+  fi
+
+  if [ "$page" = page ]; then
+    # A bound call answered by the backend: the same page over a database
+    # holding one application must look different from the empty one.
+    case_name=bound-call
+    today=$(date +%F)
+    sqlite3 "$db" "INSERT INTO job_applications (company_name, position, status, applied_date,
+      last_update_date, next_action_date) VALUES ('Window Test Co', 'Engineer', 'Applied',
+      '$today', '$today', '$today')"
+    start "$app"
+    if wait_window; then
+      wait_settled "$out/with-data.png" || fail "page did not settle with data"
+      cmp -s "$out/restart.png" "$out/with-data.png" &&
+        fail "page looks the same with and without data: no list call reached the backend"
+      close_window
+    else
+      fail "no window with data: $(cat "$err")"
+    fi
+  fi
+fi
+
+# --- dark preference read from the desktop ----------------------------------
+if [ "$page" = page ] && gsettings list-keys org.gnome.desktop.interface 2>/dev/null | grep -qx color-scheme; then
+  case_name=dark-preference
+  new_root dark
+  export GSETTINGS_BACKEND=keyfile
+  gsettings set org.gnome.desktop.interface color-scheme prefer-dark
+  start "$app"
+  if wait_window; then
+    wait_settled "$out/dark.png" || fail "page did not settle"
+    [ "$(stored korvalo-theme)" = dark ] || fail "korvalo-theme is '$(stored korvalo-theme)', want dark"
+    close_window
+  else
+    fail "no window: $(cat "$err")"
+  fi
+  unset GSETTINGS_BACKEND
+fi
+
+# --- Content-Security-Policy ------------------------------------------------
+case_name=csp
+new_root csp
+start "$instrumented_app"
+if wait_window; then
+  wait_settled "$out/csp.png" || fail "page did not settle"
+  close_window
+  cp "$stdout" "$out/console.log"
+  grep -iE 'Content.Security.Policy|SECURITY' "$stdout" && fail "console reports a policy violation"
+else
+  fail "no window: $(cat "$err")"
+fi
+
+# --- three launches at once -------------------------------------------------
+case_name=three-launches
+new_root three
+start "$app"; p1=$pid e1=$err
+start "$app"; p2=$pid e2=$err
+start "$app"; p3=$pid e3=$err
+survivor=""
+for p in $p1 $p2 $p3; do
+  for i in $(seq 1 40); do kill -0 "$p" 2>/dev/null || break; sleep 0.5; done
+  if kill -0 "$p" 2>/dev/null; then
+    survivor="$survivor $p"
+  else
+    wait "$p"; rc=$?
+    [ "$rc" = 0 ] || fail "a later launch ended with status $rc"
+  fi
+done
+set -- $survivor
+if [ $# != 1 ]; then
+  fail "$# processes kept running, want 1"
+else
+  pid=$1
+  sleep 2
+  [ "$(windows | wc -l)" = 1 ] || fail "$(windows | wc -l) windows, want 1"
+  lines=$(cat "$e1" "$e2" "$e3" | grep -cE "${stamp}second instance launch attempted, args: \[$app\]$")
+  [ "$lines" = 2 ] || fail "$lines second-launch lines, want 2: $(cat "$e1" "$e2" "$e3")"
+  close_window
+fi
+
+# --- start-up failures: one log line, status 1, no window, files untouched ---
+expect_failure() {  # NAME PATTERN [env args...]
+  local name=$1 pattern=$2
+  shift 2
+  case_name=$name
+  env "$@" "$app" >"$root/fail.out" 2>"$root/fail.err"
+  local rc=$?
+  [ "$rc" = 1 ] || fail "exit status $rc, want 1"
+  [ "$(log_lines "$root/fail.err")" = 1 ] && [ "$(wc -l <"$root/fail.err")" = 1 ] ||
+    fail "want exactly one log line, got: $(cat "$root/fail.err")"
+  grep -qE "${stamp}${pattern}" "$root/fail.err" || fail "wrong line: $(cat "$root/fail.err")"
+  [ -z "$(windows)" ] || fail "a window was shown"
+  note "$(cat "$root/fail.err")"
+}
+
+new_root no-config
+expect_failure no-config-dir 'resolve user config dir: neither \$XDG_CONFIG_HOME nor \$HOME are defined$' \
+  -u XDG_CONFIG_HOME -u HOME
+
+new_root read-only-config
+if [ "$(id -u)" = 0 ]; then
+  ro=/proc/self  # root may write anywhere else; procfs takes no new folders
+else
+  ro="$root/read-only" && mkdir "$ro" && chmod 500 "$ro"
+fi
+expect_failure config-not-creatable 'open database: create db directory: .+' XDG_CONFIG_HOME="$ro"
+
+new_root config-file
+touch "$root/not-a-folder"
+expect_failure config-is-a-file 'open database: .+' XDG_CONFIG_HOME="$root/not-a-folder"
+
+new_root db-folder
+mkdir -p "$db"
+expect_failure folder-at-db-path 'open database: .+'
+[ -d "$db" ] && [ -z "$(ls -A "$db")" ] || fail "the folder at the database path was changed"
+[ "$(ls "$root/config/korvalo")" = korvalo.db ] || fail "files were added: $(ls "$root/config/korvalo")"
+
+new_root corrupt
+mkdir -p "$(dirname "$db")"
+head -c 8192 /dev/urandom >"$db"
+sum=$(md5sum <"$db")
+expect_failure corrupt-db 'open database: .+'
+[ "$(md5sum <"$db")" = "$sum" ] || fail "the corrupt file was changed"
+[ "$(ls "$root/config/korvalo")" = korvalo.db ] || fail "files were added: $(ls "$root/config/korvalo")"
+
+new_root no-display
+expect_failure no-display 'cannot open display: ' -u DISPLAY
+
+# --- a database from a later build is used as it is -------------------------
+case_name=later-version
+new_root later
+start "$app"
+if wait_window; then
+  close_window
+  sqlite3 "$db" "INSERT INTO goose_db_version (version_id, is_applied) VALUES (6, 1)"
+  sum=$(md5sum <"$db")
+  start "$app"
+  if wait_window; then
+    wait_settled "$out/later-version.png" || fail "page did not settle"
+    close_window
+  else
+    fail "no window for a version 6 database: $(cat "$err")"
+  fi
+  [ "$(md5sum <"$db")" = "$sum" ] || fail "the version 6 database was changed"
+  ls "$db".bak-* >/dev/null 2>&1 && fail "a backup was made"
+else
+  fail "no window: $(cat "$err")"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "window tests: $failures failure(s); screenshots and logs in $out"
+  exit 1
+fi
+echo "window tests: all passed; screenshots in $out"

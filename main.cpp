@@ -1,0 +1,97 @@
+// Korvalo: start-up and shutdown. Opens the database in the user's
+// configuration folder, builds the object graph over it, binds the four
+// handlers and runs the one window until it closes.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "internal/bridge/registry.hpp"
+#include "internal/db/open.hpp"
+#include "internal/embed/embed.hpp"
+#include "internal/graph.hpp"
+#include "internal/shell/instance.hpp"
+#include "internal/shell/paths.hpp"
+#include "internal/shell/shell.hpp"
+#include "internal/text/clock.hpp"
+
+namespace {
+
+// Shared by every instance of the program; the single-instance identity.
+constexpr const char* kAppId = KORVALO_APP_ID;
+
+// Closes the pool when main returns, after the shell has joined its workers.
+class PoolCloser {
+ public:
+  explicit PoolCloser(korvalo::db::Pool& pool) : pool_(pool) {}
+  PoolCloser(const PoolCloser&) = delete;
+  PoolCloser& operator=(const PoolCloser&) = delete;
+  ~PoolCloser() { pool_.Close(); }
+
+ private:
+  korvalo::db::Pool& pool_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace korvalo;
+
+  auto config_dir = shell::UserConfigDir();
+  if (!config_dir) {
+    text::LogLine("resolve user config dir: " + config_dir.error().message);
+    return 1;
+  }
+  auto opened = db::Open(*config_dir + "/korvalo/korvalo.db");
+  if (!opened) {
+    text::LogLine("open database: " + opened.error().message);
+    return 1;
+  }
+  std::unique_ptr<db::Pool> pool = std::move(*opened);
+  PoolCloser closer(*pool);
+
+  // Declared after the closer: destroyed (workers long joined) before the pool closes.
+  std::unique_ptr<shell::Shell> app_shell = shell::NewGtkShell();
+
+  // Queries, services and handlers of every entity, in start-up order.
+  Graph graph(*pool, app_shell->dialogs());
+  bridge::Registry registry;
+  graph.Register(registry);
+
+  shell::AppOptions app;
+  app.name = "korvalo";
+  app.description = "Korvalo — offline job application tracker";
+  app.app_id = kAppId;
+  app.assets = embed::Assets();
+  app.call = [&registry](std::string_view body) {
+    bridge::Response r = registry.Handle(body);
+    return shell::CallReply{r.status, std::move(r.body)};
+  };
+  app.argv.assign(argv, argv + argc);
+  app.on_second_launch = [](const shell::Launch& launch) {
+    text::LogLine("second instance launch attempted, args: " + shell::FormatArgs(launch.argv));
+  };
+  auto launched = app_shell->CreateApplication(std::move(app));
+  if (!launched) {
+    text::LogLine(launched.error().message);
+    return 1;
+  }
+  if (*launched == shell::Launched::kHandedOver) return 0;
+
+  shell::WindowOptions window;
+  window.title = "Korvalo";
+  window.width = 1000;
+  window.height = 618;
+  window.start_page = "/";
+  window.background_r = 6;
+  window.background_g = 7;
+  window.background_b = 15;
+  window.background_a = 255;
+  app_shell->CreateWindow(std::move(window));
+
+  if (auto run = app_shell->Run(); !run) {
+    text::LogLine(run.error().message);
+    return 1;
+  }
+  return 0;
+}
