@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr char kPage[] = "<!doctype html><html><head><title>bare</title></head><body></body></html>";
+constexpr char kPage[] =
+    "<!doctype html><html><head><title>bare</title></head><body></body></html>";
 
 void OnRequest(WebKitURISchemeRequest* request, gpointer) {
   GInputStream* stream = g_memory_input_stream_new_from_data(kPage, sizeof kPage - 1, nullptr);

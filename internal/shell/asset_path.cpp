@@ -38,7 +38,8 @@ bool PlainSegments(std::string_view rel) {
   size_t start = 0;
   while (true) {
     size_t end = rel.find('/', start);
-    std::string_view seg = rel.substr(start, end == std::string_view::npos ? rel.npos : end - start);
+    std::string_view seg =
+        rel.substr(start, end == std::string_view::npos ? rel.npos : end - start);
     if (seg.empty() || seg == "." || seg == "..") return false;
     if (end == std::string_view::npos) return true;
     start = end + 1;

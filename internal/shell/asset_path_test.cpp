@@ -7,11 +7,8 @@ namespace {
 
 // Sorted by path, as the packed table is.
 const embed::File kFiles[] = {
-    {"assets/app.css", "css"},
-    {"assets/index-abc.js", "js"},
-    {"favicon.svg", "svg"},
-    {"index.html", "html"},
-    {"theme.js", "theme"},
+    {"assets/app.css", "css"}, {"assets/index-abc.js", "js"}, {"favicon.svg", "svg"},
+    {"index.html", "html"},    {"theme.js", "theme"},
 };
 
 TEST(ResolveAssetTest, MapsRequestPathsToPackedFiles) {

@@ -143,8 +143,8 @@ int GtkDialogs::ShowOnGuiThread(void* data) {
     gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
     gtk_window_set_keep_above(GTK_WINDOW(d), TRUE);
     gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
-    g_signal_connect_data(d, "response", G_CALLBACK(OnMessageResponse), new Shown{req},
-                          DeleteShown, GConnectFlags{});
+    g_signal_connect_data(d, "response", G_CALLBACK(OnMessageResponse), new Shown{req}, DeleteShown,
+                          GConnectFlags{});
     gtk_widget_show(d);
     widget = G_OBJECT(d);
   } else {
@@ -166,8 +166,8 @@ int GtkDialogs::ShowOnGuiThread(void* data) {
       gtk_file_filter_add_pattern(filter, CaseInsensitiveGlob(req->filter.pattern).c_str());
       gtk_file_chooser_add_filter(chooser, filter);  // takes the floating ref
     }
-    g_signal_connect_data(n, "response", G_CALLBACK(OnNativeResponse), new Shown{req},
-                          DeleteShown, GConnectFlags{});
+    g_signal_connect_data(n, "response", G_CALLBACK(OnNativeResponse), new Shown{req}, DeleteShown,
+                          GConnectFlags{});
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(n));
     widget = G_OBJECT(n);
   }

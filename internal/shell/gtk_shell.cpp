@@ -58,8 +58,8 @@ void Respond(WebKitURISchemeRequest* request, int status, std::string_view conte
 
 GBytes* OwnedBytes(std::string s) {
   auto* owned = new std::string(std::move(s));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                    [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  return g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
 }
 
 void RespondText(WebKitURISchemeRequest* request, int status, std::string body) {
@@ -74,8 +74,7 @@ void Refuse(WebKitURISchemeRequest* request) {
 
 // Drops one GTK message that a dialog without an owner window triggers; the
 // dialogs have no owner on purpose.
-void FilterGtkMessages(const gchar* domain, GLogLevelFlags level, const gchar* message,
-                       gpointer) {
+void FilterGtkMessages(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
   if (message != nullptr && std::strstr(message, "mapped without a transient parent") != nullptr) {
     return;
   }
@@ -180,9 +179,9 @@ class GtkShell final : public Shell {
     dialogs_.Start();
     FollowDesktopColorScheme();
 
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-        "base-data-directory", data_dir_.c_str(), "base-cache-directory", cache_dir_.c_str(),
-        nullptr);
+    WebKitWebsiteDataManager* data =
+        webkit_website_data_manager_new("base-data-directory", data_dir_.c_str(),
+                                        "base-cache-directory", cache_dir_.c_str(), nullptr);
     context_ = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -203,8 +202,8 @@ class GtkShell final : public Shell {
     // benchmark (which reads the load-finished time). Never installed.
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 #endif
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
-                                         "settings", settings, nullptr));
+    view_ = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings, nullptr));
     g_object_unref(settings);
     g_object_ref_sink(view_);
     GdkRGBA bg{window_options_.background_r / 255.0, window_options_.background_g / 255.0,
@@ -228,13 +227,12 @@ class GtkShell final : public Shell {
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     gtk_window_set_icon_name(window, options_.app_id.c_str());
     GtkCssProvider* css = gtk_css_provider_new();
-    char* rule = g_strdup_printf("window { background-color: #%02X%02X%02X; }",
-                                 window_options_.background_r, window_options_.background_g,
-                                 window_options_.background_b);
+    char* rule =
+        g_strdup_printf("window { background-color: #%02X%02X%02X; }", window_options_.background_r,
+                        window_options_.background_g, window_options_.background_b);
     gtk_css_provider_load_from_data(css, rule, -1, nullptr);
     g_free(rule);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(window_),
-                                   GTK_STYLE_PROVIDER(css),
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(css),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(css);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
@@ -265,8 +263,11 @@ class GtkShell final : public Shell {
       g_thread_pool_free(workers_, FALSE, TRUE);
       workers_ = nullptr;
     }
-    // Answers queued by the workers now only drop their request refs.
-    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+    // Answers queued by the workers now only drop their request refs. Bounded:
+    // a source that is always ready must not keep the process alive.
+    for (int i = 0; i < 1000 && g_main_context_pending(nullptr); ++i) {
+      g_main_context_iteration(nullptr, FALSE);
+    }
   }
 
   // True for requests of this window's page on the app origin.
@@ -307,8 +308,10 @@ class GtkShell final : public Shell {
         RespondText(request, 415, "Unsupported Media Type");
         return;
       }
-      auto* call = new PendingCall{this, WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
-                                   webkit_uri_scheme_request_get_http_body(request), {}};
+      auto* call = new PendingCall{this,
+                                   WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
+                                   webkit_uri_scheme_request_get_http_body(request),
+                                   {}};
       g_thread_pool_push(workers_, call, nullptr);
       return;
     }

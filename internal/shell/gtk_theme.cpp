@@ -103,7 +103,8 @@ void FollowDesktopColorScheme() {
   }
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
   if (source == nullptr) return;
-  GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
+  GSettingsSchema* schema =
+      g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
   if (schema == nullptr) return;
   bool has_key = g_settings_schema_has_key(schema, "color-scheme");
   g_settings_schema_unref(schema);

@@ -23,7 +23,13 @@ constexpr std::string_view kAck = "ok\n";
 constexpr size_t kMaxMessage = 1 << 20;
 constexpr int kIoTimeoutMs = 5000;
 
-std::string Errno(int err) { return strerror(err); }
+// The system's reason in lower case, as in the other messages.
+std::string Errno(int err) {
+  std::string reason = strerror(err);
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z')
+    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  return reason;
+}
 
 // A file descriptor closed on destruction.
 class Fd {
@@ -194,7 +200,7 @@ InstanceLock::InstanceLock(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 InstanceLock::~InstanceLock() { Release(); }
 
 Result<std::unique_ptr<InstanceLock>> InstanceLock::Acquire(const std::string& dir,
-                                                           LaunchHandler on_launch) {
+                                                            LaunchHandler on_launch) {
   if (auto st = MakePrivateDir(dir); !st) return std::unexpected(st.error());
   auto addr = SocketAddress(dir);
   if (!addr) return std::unexpected(addr.error());

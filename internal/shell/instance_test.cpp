@@ -65,7 +65,8 @@ TEST_F(InstanceTest, SecondLaunchHandsOverToHolder) {
   Launch launch{"/work dir", {"/usr/bin/korvalo", "a b", "\"quoted\"", "ünï"}};
   ASSERT_TRUE(HandOver(dir_, launch, milliseconds(2000)));
   std::unique_lock lock(got.mu);
-  ASSERT_TRUE(got.cv.wait_for(lock, std::chrono::seconds(5), [&] { return !got.launches.empty(); }));
+  ASSERT_TRUE(
+      got.cv.wait_for(lock, std::chrono::seconds(5), [&] { return !got.launches.empty(); }));
   ASSERT_EQ(got.launches.size(), 1u);
   EXPECT_EQ(got.launches[0].cwd, launch.cwd);
   EXPECT_EQ(got.launches[0].argv, launch.argv);

@@ -29,9 +29,9 @@ struct CallReply {
 using CallHandler = std::function<CallReply(std::string_view request_body)>;
 
 struct AppOptions {
-  std::string name;         // e.g. "korvalo"
-  std::string description;  // shown nowhere on Linux; kept for other shells
-  std::string app_id;       // reverse-domain identifier shared by all instances
+  std::string name;                     // e.g. "korvalo"
+  std::string description;              // shown nowhere on Linux; kept for other shells
+  std::string app_id;                   // reverse-domain identifier shared by all instances
   std::span<const embed::File> assets;  // the page, served as the web root
   CallHandler call;                     // the bound services
   std::vector<std::string> argv;        // handed to the running instance, if any
@@ -40,7 +40,7 @@ struct AppOptions {
 
 struct WindowOptions {
   std::string title;
-  int width = 0;   // device-independent pixels
+  int width = 0;  // device-independent pixels
   int height = 0;
   std::string start_page = "/";
   uint8_t background_r = 0, background_g = 0, background_b = 0, background_a = 255;

@@ -153,8 +153,6 @@ else
     wait_settled "$out/restart.png" || fail "page did not settle after restart"
     if [ "$page" = page ]; then
       [ "$(stored korvalo-theme)" = light ] || fail "korvalo-theme lost across restart"
-      cmp -s "$out/first-start.png" "$out/restart.png" ||
-        note "restart looks different from first start (no data changed)"
     fi
     close_window
   else
@@ -172,7 +170,13 @@ else
     start "$app"
     if wait_window; then
       wait_settled "$out/with-data.png" || fail "page did not settle with data"
-      cmp -s "$out/restart.png" "$out/with-data.png" &&
+      # Pixels that differ beyond anti-aliasing: two starts on the same data
+      # give the noise floor, which the one added application must exceed.
+      differ() { compare -fuzz 20% -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+      same=$(differ "$out/first-start.png" "$out/restart.png")
+      changed=$(differ "$out/restart.png" "$out/with-data.png")
+      note "pixels changed: $same between two empty starts, $changed with one application"
+      [ "${changed%.*}" -gt 1000 ] && [ "${changed%.*}" -gt $((10 * ${same%.*})) ] ||
         fail "page looks the same with and without data: no list call reached the backend"
       close_window
     else
@@ -238,6 +242,43 @@ else
   [ "$lines" = 2 ] || fail "$lines second-launch lines, want 2: $(cat "$e1" "$e2" "$e3")"
   close_window
 fi
+
+# --- a killed instance leaves no stale lock ----------------------------------
+case_name=killed-instance
+new_root killed
+start "$app"
+if wait_window; then
+  kill -9 "$pid"
+  wait "$pid" 2>/dev/null
+  for i in $(seq 1 20); do [ -z "$(windows)" ] && break; sleep 0.5; done
+  start "$app"
+  if wait_window; then
+    [ "$(log_lines "$err")" = 0 ] || fail "the next start logged: $(cat "$err")"
+    close_window
+  else
+    fail "no window after the previous instance was killed: $(cat "$err")"
+  fi
+else
+  fail "no window: $(cat "$err")"
+fi
+
+# --- a running instance that does not answer ------------------------------
+case_name=unreachable-instance
+new_root unreachable
+mkdir -p -m 700 "$XDG_RUNTIME_DIR/app.korvalo.Korvalo"
+flock "$XDG_RUNTIME_DIR/app.korvalo.Korvalo/instance.lock" sleep 60 &
+holder=$!
+pids+=("$holder")
+sleep 0.5
+timeout 60 "$app" >"$root/unreachable.out" 2>"$root/unreachable.err"
+rc=$?
+kill "$holder" 2>/dev/null
+[ "$rc" = 0 ] || fail "exit status $rc, want 0"
+[ "$(wc -l <"$root/unreachable.err")" = 1 ] &&
+  grep -qE "${stamp}second instance: cannot reach the running instance: .+" "$root/unreachable.err" ||
+  fail "want one line saying so, got: $(cat "$root/unreachable.err")"
+[ -z "$(windows)" ] || fail "a window was shown"
+note "$(cat "$root/unreachable.err")"
 
 # --- start-up failures: one log line, status 1, no window, files untouched ---
 expect_failure() {  # NAME PATTERN [env args...]
