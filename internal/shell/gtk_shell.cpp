@@ -197,10 +197,13 @@ class GtkShell final : public Shell {
     webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
 #ifdef KORVALO_INSTRUMENTED
-    // Only in the instrumented build used by the window tests (which read the
-    // page's console for Content-Security-Policy reports) and the start-up
-    // benchmark (which reads the load-finished time). Never installed.
-    webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+    // Only in the instrumented build (never installed): the window tests read
+    // the page's console for Content-Security-Policy reports. Opt-in, since
+    // the console costs the web process tens of MB, which bench/startup,
+    // also run on this build, must not count.
+    if (g_getenv("KORVALO_PAGE_CONSOLE") != nullptr) {
+      webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+    }
 #endif
     view_ = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings, nullptr));

@@ -205,7 +205,7 @@ fi
 # --- Content-Security-Policy ------------------------------------------------
 case_name=csp
 new_root csp
-start "$instrumented_app"
+KORVALO_PAGE_CONSOLE=1 start "$instrumented_app"
 if wait_window; then
   wait_settled "$out/csp.png" || fail "page did not settle"
   close_window
