@@ -194,6 +194,24 @@ TEST(Open, UpToDateFileIsNotWritten) {
   EXPECT_TRUE(Backups(dir.Path()).empty());
 }
 
+TEST(Open, FileFromALaterBuildIsUsedUnchanged) {
+  TempDir dir;
+  std::string path = dir.Path("korvalo.db");
+  {
+    auto pool = Open(path);
+    ASSERT_TRUE(pool);
+    ASSERT_TRUE((*pool)->Exec("INSERT INTO goose_db_version (version_id, is_applied) VALUES (6, 1)",
+                              {}));
+    (*pool)->Close();
+  }
+  std::string before = ReadFile(path);
+  auto pool = Open(path);
+  ASSERT_TRUE(pool) << pool.error().message;
+  (*pool)->Close();
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_TRUE(Backups(dir.Path()).empty());
+}
+
 TEST(Open, UpgradesVersion4WithOneExactBackup) {
   TempDir dir;
   std::string path = dir.Path("korvalo.db");

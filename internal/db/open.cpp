@@ -11,17 +11,12 @@
 #include "internal/db/migrate.hpp"
 #include "internal/embed/embed.hpp"
 #include "internal/text/clock.hpp"
+#include "internal/text/file.hpp"
 
 namespace korvalo::db {
 namespace {
 
-// "op path: reason" with the system's reason in lower case, e.g.
-// "mkdir /a/b: not a directory".
-Error SysError(std::string_view op, std::string_view path, int err) {
-  std::string reason = strerror(err);
-  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(reason[0]));
-  return Error{fmt::format("{} {}: {}", op, path, reason)};
-}
+using text::SysError;
 
 std::string DirOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
