@@ -16,20 +16,14 @@
 #include <mutex>
 #include <thread>
 
+#include "internal/text/file.hpp"
+
 namespace korvalo::shell {
 namespace {
 
 constexpr std::string_view kAck = "ok\n";
 constexpr size_t kMaxMessage = 1 << 20;
 constexpr int kIoTimeoutMs = 5000;
-
-// The system's reason in lower case, as in the other messages.
-std::string Errno(int err) {
-  std::string reason = strerror(err);
-  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z')
-    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-  return reason;
-}
 
 // A file descriptor closed on destruction.
 class Fd {
@@ -63,11 +57,13 @@ Status MakePrivateDir(const std::string& path) {
     if (pos != path.size() && path[pos] != '/') continue;
     std::string part = path.substr(0, pos);
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      return Fail("create instance dir: " + Errno(errno));
+      return FailWrapped("create instance dir", text::SysError("mkdir", part, errno));
     }
   }
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return Fail("create instance dir: " + Errno(errno));
+  if (::lstat(path.c_str(), &st) != 0) {
+    return FailWrapped("create instance dir", text::SysError("lstat", path, errno));
+  }
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
     return Fail("instance dir " + path + " is not a private folder of this user");
   }
@@ -210,24 +206,32 @@ Result<std::unique_ptr<InstanceLock>> InstanceLock::Acquire(const std::string& d
   impl->on_launch = std::move(on_launch);
   std::string lock_path = dir + "/instance.lock";
   impl->lock_fd = Fd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!impl->lock_fd.valid()) return Fail("open instance lock: " + Errno(errno));
+  if (!impl->lock_fd.valid()) {
+    return FailWrapped("take instance lock", text::SysError("open", lock_path, errno));
+  }
   if (::flock(impl->lock_fd.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return std::unique_ptr<InstanceLock>();
-    return Fail("take instance lock: " + Errno(errno));
+    return FailWrapped("take instance lock", text::SysError("flock", lock_path, errno));
   }
 
   // Holding the lock, any socket file left is stale.
   ::unlink(impl->sock_path.c_str());
   impl->listen_fd = Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!impl->listen_fd.valid()) return Fail("create instance socket: " + Errno(errno));
-  if (::bind(impl->listen_fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) != 0 ||
-      ::listen(impl->listen_fd.get(), 16) != 0) {
-    return Fail("listen on instance socket: " + Errno(errno));
+  if (!impl->listen_fd.valid()) {
+    return FailWrapped("listen on instance socket",
+                       text::SysError("socket", impl->sock_path, errno));
+  }
+  if (::bind(impl->listen_fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) != 0) {
+    return FailWrapped("listen on instance socket", text::SysError("bind", impl->sock_path, errno));
+  }
+  if (::listen(impl->listen_fd.get(), 16) != 0) {
+    return FailWrapped("listen on instance socket",
+                       text::SysError("listen", impl->sock_path, errno));
   }
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
     ::unlink(impl->sock_path.c_str());
-    return Fail("create instance socket: " + Errno(errno));
+    return FailWrapped("listen on instance socket", text::SysError("pipe2", dir, errno));
   }
   impl->wake_read = Fd(pipe_fds[0]);
   impl->wake_write = Fd(pipe_fds[1]);
@@ -259,9 +263,9 @@ Status HandOver(const std::string& dir, const Launch& launch, std::chrono::milli
   std::string last_error = "no attempt made";
   do {
     Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd.valid()) return Fail("create socket: " + Errno(errno));
+    if (!fd.valid()) return std::unexpected(text::SysError("socket", addr->sun_path, errno));
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) != 0) {
-      last_error = "connect " + std::string(addr->sun_path) + ": " + Errno(errno);
+      last_error = text::SysError("connect", addr->sun_path, errno).message;
     } else {
       std::string ack;
       if (WriteAll(fd.get(), message) && ReadLine(fd.get(), ack) && ack + "\n" == kAck) return {};
