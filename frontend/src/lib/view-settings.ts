@@ -1,8 +1,8 @@
-// The jobs view settings, set in the header bar and read by the jobs board
+// The view settings of jobs and leads, set in the header bar and read by the jobs board
 // and table; held in memory by the frame.
 import { text } from "./nullable";
-import type { JobApplication } from "./records";
-import { isActiveApplicationStatus, priorityRank } from "./vocabulary";
+import type { JobApplication, Lead } from "./records";
+import { isActiveApplicationStatus, isActiveLeadStatus, priorityRank } from "./vocabulary";
 
 export type SortBy = "none" | "next_action_date" | "priority";
 export type PriorityFilter = "all" | "High" | "Medium" | "Low";
@@ -54,4 +54,9 @@ export function applyJobSettings(list: readonly JobApplication[], s: JobSettings
     out.sort((x, y) => priorityRank(text(x.priority)) - priorityRank(text(y.priority)));
   }
   return out;
+}
+
+/** The visible leads: closed statuses dropped while activeOnly is on. */
+export function applyLeadSettings(list: readonly Lead[], activeOnly: boolean): Lead[] {
+  return activeOnly ? list.filter((l) => isActiveLeadStatus(l.status)) : [...list];
 }

@@ -5,16 +5,14 @@ import { StatusBadge } from "@/components/status-badge";
 import { text } from "@/lib/nullable";
 import { useLeads } from "@/lib/queries";
 import type { Lead } from "@/lib/records";
+import { applyLeadSettings } from "@/lib/view-settings";
 import { LEAD_STATUSES, isActiveLeadStatus } from "@/lib/vocabulary";
 
 /** The leads board: one column per lead status (active ones only while
  * activeOnly is on). */
 export function LeadBoard({ activeOnly, onCardClick }: { activeOnly: boolean; onCardClick: (l: Lead) => void }) {
   const leads = useLeads();
-  const visible = useMemo(
-    () => (leads.data ?? []).filter((l) => !activeOnly || isActiveLeadStatus(l.status)),
-    [leads.data, activeOnly],
-  );
+  const visible = useMemo(() => applyLeadSettings(leads.data ?? [], activeOnly), [leads.data, activeOnly]);
 
   if (leads.isError) {
     return (

@@ -5,15 +5,12 @@ import { StatusBadge } from "@/components/status-badge";
 import { text } from "@/lib/nullable";
 import { useLeads } from "@/lib/queries";
 import type { Lead } from "@/lib/records";
-import { isActiveLeadStatus } from "@/lib/vocabulary";
+import { applyLeadSettings } from "@/lib/view-settings";
 
 /** The leads table: one row per visible lead. */
 export function LeadTable({ activeOnly, onRowClick }: { activeOnly: boolean; onRowClick: (l: Lead) => void }) {
   const leads = useLeads();
-  const visible = useMemo(
-    () => (leads.data ?? []).filter((l) => !activeOnly || isActiveLeadStatus(l.status)),
-    [leads.data, activeOnly],
-  );
+  const visible = useMemo(() => applyLeadSettings(leads.data ?? [], activeOnly), [leads.data, activeOnly]);
 
   if (leads.isError) {
     return (
