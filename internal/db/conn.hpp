@@ -37,8 +37,13 @@ class Connection {
   Result<sqlite3_stmt*> Statement(std::string_view sql);
   Error LastError() const;
 
+  // Looked up by the statement's text without copying it.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   sqlite3* db_;
-  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+  std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache_;
 };
 
 // Busy timeout of every connection: overlapping calls wait for each other.

@@ -1,7 +1,7 @@
 #include "internal/db/named.hpp"
 
 #include <map>
-#include <string>
+#include <utility>
 
 #include "internal/embed/embed.hpp"
 #include "internal/text/trim.hpp"
@@ -9,9 +9,10 @@
 namespace korvalo::db {
 namespace {
 
-using Table = std::map<std::string, std::string_view, std::less<>>;
+// (file, name) → statement text; every view points into the packed files.
+using Table = std::map<std::pair<std::string_view, std::string_view>, std::string_view>;
 
-// Indexes every packed queries.sql once: "<file>\n<name>" → statement text.
+// Indexes every packed queries.sql once.
 Table BuildTable() {
   Table t;
   constexpr std::string_view kMarker = "-- name:";
@@ -25,7 +26,7 @@ Table BuildTable() {
       size_t next = s.find(kMarker, eol);
       std::string_view body = s.substr(eol, (next == std::string_view::npos ? s.size() : next) - eol);
       body = text::TrimSpace(body);
-      t.emplace(std::string(f.path) + "\n" + std::string(name), body);
+      t.emplace(std::pair(f.path, name), body);
       pos = next;
     }
   }
@@ -36,10 +37,7 @@ Table BuildTable() {
 
 std::string_view NamedQuery(std::string_view file, std::string_view name) {
   static const Table table = BuildTable();
-  std::string key(file);
-  key.push_back('\n');
-  key.append(name);
-  auto it = table.find(key);
+  auto it = table.find(std::pair(file, name));
   return it == table.end() ? std::string_view() : it->second;
 }
 
