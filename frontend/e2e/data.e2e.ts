@@ -65,7 +65,7 @@ describe("records reach the views", () => {
     expect(await page.getByRole("button", { name: /Late Co — HR Screening/ }).innerText()).toContain(localDate(0));
 
     await item.click();
-    const dialog = page.getByRole("dialog", { name: "Late Co" });
+    const dialog = page.getByRole("dialog", { name: "Late Co — Backend" });
     await dialog.waitFor();
     await page.keyboard.press("Escape");
     await dialog.waitFor({ state: "detached" });
