@@ -143,10 +143,11 @@ describe("drag and drop", () => {
     ]);
 
     const after = (await list()).find((a) => a.id === before.id);
-    const stable = (r: Row) => {
-      const { status: _s, last_update_date: _l, updated_at: _u, ...rest } = r;
-      return rest;
-    };
+    // Everything but the status and the two change dates stays as it was.
+    const stable = (r: Row) =>
+      Object.fromEntries(
+        Object.entries(r).filter(([key]) => !["status", "last_update_date", "updated_at"].includes(key)),
+      );
     expect(after && stable(after)).toEqual(stable(before));
     expect(after?.status).toBe("Interview");
     expect(after?.job_url).toEqual({ String: "", Valid: false });

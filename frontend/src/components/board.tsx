@@ -188,7 +188,13 @@ export function Board<T>({
           },
         }}
       >
-        <div className="flex gap-3 overflow-x-auto pb-2">
+        <div
+          role="group"
+          aria-label="Columns"
+          // Reachable by keyboard for scrolling sideways when no card is there to focus.
+          tabIndex={items.length === 0 ? 0 : undefined}
+          className="flex gap-3 overflow-x-auto pb-2 outline-none focus-visible:ring-[3px] focus-visible:ring-ring/50"
+        >
           {columns.map((c) => (
             <BoardColumn
               key={c.status}

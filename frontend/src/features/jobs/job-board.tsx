@@ -54,7 +54,7 @@ function JobCard({ a }: { a: JobApplication }) {
         {city !== "" && (
           <Badge variant="outline" className="max-w-24 rounded-md">
             <MapPinIcon aria-hidden="true" />
-            <span className="truncate">{city}</span>
+            <span className="min-w-0 truncate">{city}</span>
           </Badge>
         )}
         {next !== "" && <DueDateBadge date={next} />}
