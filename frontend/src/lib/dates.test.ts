@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { ageInDays, isOverdue, parseDate, weekBuckets, weekStart } from "./dates";
+import { ageInDays, isOverdue, parseDate, weekBuckets, weekRangeLabel, weekStart } from "./dates";
 
 // Local times; the test run pins TZ to a zone with daylight saving.
 const at = (y: number, m: number, d: number, h = 12) => new Date(y, m - 1, d, h);
@@ -75,4 +75,9 @@ describe("weeks run Monday to Sunday", () => {
     expect(buckets[0]).toMatchObject({ weekLabel: "Jan 19", weekEndLabel: "Jan 25" });
     expect(buckets[7]?.end).toEqual(at(2026, 3, 16, 0));
   });
+});
+
+test("a week's range label runs Monday to Sunday", () => {
+  const [week] = weekBuckets(1, [], at(2026, 3, 1)); // a Sunday
+  expect(week && weekRangeLabel(week)).toBe("Feb 23 – Mar 1");
 });

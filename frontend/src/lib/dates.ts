@@ -84,3 +84,8 @@ export function weekBuckets(n: number, dates: readonly string[], now: Date = new
   }
   return buckets;
 }
+
+/** "Mar 3 – Mar 9": the Monday and the Sunday of a bucket's week. */
+export function weekRangeLabel(bucket: Pick<WeekBucket, "weekLabel" | "weekEndLabel">): string {
+  return `${bucket.weekLabel} – ${bucket.weekEndLabel}`;
+}
