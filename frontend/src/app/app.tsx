@@ -1,5 +1,6 @@
 import { Toaster } from "@/components/ui/sonner";
 import { TooltipProvider } from "@/components/ui/tooltip";
+import { ApplicationAddRow } from "@/features/jobs/application-add-row";
 import { ApplicationDialog } from "@/features/jobs/application-dialog";
 import { JobBoard } from "@/features/jobs/job-board";
 import { JobDashboard } from "@/features/jobs/job-dashboard";
@@ -25,7 +26,9 @@ function SectionView() {
     case "job-kanban":
       return <JobBoard settings={ui.jobSettings} onCardClick={ui.setOpenApplication} />;
     case "job-table":
-      return <JobTable settings={ui.jobSettings} onRowClick={ui.setOpenApplication} />;
+      return (
+        <JobTable settings={ui.jobSettings} onRowClick={ui.setOpenApplication} addRow={<ApplicationAddRow />} />
+      );
     case "lead-dashboard":
       return <LeadDashboard />;
     case "lead-kanban":
