@@ -1,5 +1,6 @@
 import { Toaster } from "@/components/ui/sonner";
 import { TooltipProvider } from "@/components/ui/tooltip";
+import { ApplicationAddRow } from "@/features/jobs/application-add-row";
 import { ApplicationDialog } from "@/features/jobs/application-dialog";
 import { JobBoard } from "@/features/jobs/job-board";
 import { JobDashboard } from "@/features/jobs/job-dashboard";
@@ -51,7 +52,9 @@ function SectionView({ tips }: { tips: Tips }) {
         />
       );
     case "job-table":
-      return <JobTable settings={ui.jobSettings} onRowClick={ui.setOpenApplication} />;
+      return (
+        <JobTable settings={ui.jobSettings} onRowClick={ui.setOpenApplication} addRow={<ApplicationAddRow />} />
+      );
     case "lead-dashboard":
       return <LeadDashboard />;
     case "lead-kanban":
