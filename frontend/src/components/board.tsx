@@ -16,7 +16,7 @@ import {
 } from "@dnd-kit/core";
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { ArrowRightLeftIcon, InfoIcon, XIcon } from "lucide-react";
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { Alert, AlertAction, AlertDescription } from "@/components/ui/alert";
 import { Button } from "@/components/ui/button";
 import {
@@ -145,22 +145,26 @@ export function Board<T>({
 
   const handleDragStart = (e: DragStartEvent) => setActive(find(e.active.id) ?? null);
   const handleDragEnd = (e: DragEndEvent) => {
-    setActive(null);
     const target = dropTarget(spec, items, e.active.id, e.over?.id);
-    // A failed drop shows nothing; the card stays where the list says.
+    // A failed drop shows nothing; the card stays where the list says. The
+    // call goes out before the board redraws for the end of the drag.
     if (target) onMove(target.item, target.status).catch(() => undefined);
+    setActive(null);
   };
 
-  const moveFromMenu = (item: T, status: string) => {
-    const name = spec.name(item);
-    onMove(item, status).then(
-      () => {
-        setAnnouncement(`Moved ${name} to ${status}.`);
-        setFocusId(spec.id(item));
-      },
-      () => setAnnouncement(`Could not move ${name} to ${status}.`),
-    );
-  };
+  const moveFromMenu = useCallback(
+    (item: T, status: string) => {
+      const name = spec.name(item);
+      onMove(item, status).then(
+        () => {
+          setAnnouncement(`Moved ${name} to ${status}.`);
+          setFocusId(spec.id(item));
+        },
+        () => setAnnouncement(`Could not move ${name} to ${status}.`),
+      );
+    },
+    [onMove, spec],
+  );
 
   return (
     <div className="flex flex-col gap-3 p-8 select-none">
@@ -228,7 +232,10 @@ export function Board<T>({
   );
 }
 
-function BoardColumn<T>({
+// Memoised: the start and end of a drag redraw the board, not every column.
+const BoardColumn = memo(BoardColumnView) as typeof BoardColumnView;
+
+function BoardColumnView<T>({
   status,
   items,
   spec,

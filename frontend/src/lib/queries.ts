@@ -78,6 +78,10 @@ export const jobApplicationsQuery = () =>
   queryOptions({
     queryKey: keys.jobApplications(),
     queryFn: () => list<JobApplication>("ListJobApplications"),
+    // Every change refetches the whole list, and the fetch follows a change:
+    // comparing 10,000 fresh records deeply with the held ones costs more
+    // than the views redrawing from new objects.
+    structuralSharing: false,
   });
 
 export const interviewRoundsQuery = (applicationId: number) =>

@@ -1,5 +1,5 @@
 import { GripVerticalIcon, MapPinIcon } from "lucide-react";
-import { useMemo } from "react";
+import { useCallback, useMemo } from "react";
 import { Board, BoardPlaceholder, type BoardSpec, type BoardTip } from "@/components/board";
 import { LoadFailure } from "@/components/load-failure";
 import { DueDateBadge, StatusBadge, solidStatusClasses } from "@/components/status-badge";
@@ -91,7 +91,11 @@ export function JobBoard({
   onDismissTip: () => void;
 }) {
   const apps = useJobApplications();
-  const update = useUpdateJobApplication();
+  const { mutateAsync } = useUpdateJobApplication();
+  const onMove = useCallback(
+    (a: JobApplication, status: string) => mutateAsync({ id: a.id, input: { ...applicationInput(a), Status: status } }),
+    [mutateAsync],
+  );
   const visible = useMemo(() => applyJobSettings(apps.data ?? [], settings), [apps.data, settings]);
 
   if (apps.isError) {
@@ -113,7 +117,7 @@ export function JobBoard({
       spec={settings.activeOnly ? ACTIVE_COLUMNS : ALL_COLUMNS}
       items={visible}
       onCardClick={onCardClick}
-      onMove={(a, status) => update.mutateAsync({ id: a.id, input: { ...applicationInput(a), Status: status } })}
+      onMove={onMove}
       tip={tip}
     />
   );
