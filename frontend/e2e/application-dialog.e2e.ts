@@ -292,7 +292,7 @@ describe("interview rounds", () => {
 
 describe("accessibility", () => {
   test.each(["light", "dark"] as const)("the open dialog, in edit mode and with a confirmation, in the %s theme", async (colorScheme) => {
-    const a = await seed({ CompanyName: `Axe ${colorScheme}`, City: "Bali", Priority: "High" });
+    const a = await seed({ CompanyName: `Axe ${colorScheme}`, City: "Bali", Priority: "High", ContactChannel: "Email" });
     await k.call("CreateInterviewRound", a.id, {
       RoundType: "HR",
       RoundDate: localDate(1),
@@ -308,8 +308,14 @@ describe("accessibility", () => {
     await expectNoSeriousViolations(page);
 
     await p.getByRole("button", { name: /^HR/ }).click();
-    await dialog.getByLabel("Contact channel").focus();
+    const channel = dialog.getByLabel("Contact channel");
+    await channel.fill("");
+    await page.getByRole("listbox").waitFor();
     await expectNoSeriousViolations(page);
+    // Escape closes the open list, not the dialog.
+    await channel.press("Escape");
+    expect(await page.getByRole("listbox").count()).toBe(0);
+    expect(await dialog.isVisible()).toBe(true);
 
     await dialog.getByRole("button", { name: "Delete", exact: true }).last().click();
     await page.getByRole("dialog", { name: /^Delete Axe/ }).waitFor();
