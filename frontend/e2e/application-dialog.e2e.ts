@@ -131,6 +131,19 @@ describe("saving", () => {
   });
 });
 
+test("a dialog opened from a board card gives the focus back to the card on Escape", async () => {
+  await seed({ CompanyName: "Card Co" });
+  const page = await k.open({ storage: SIDEBAR_OPEN });
+  await go(page, "Kanban");
+  await page.getByRole("button", { name: /Card Co/ }).first().click();
+  const dialog = page.getByRole("dialog", { name: "Card Co — Engineer" });
+  await dialog.waitFor();
+  expect(await dialog.evaluate((d) => d.contains(document.activeElement))).toBe(true);
+  await page.keyboard.press("Escape");
+  await dialog.waitFor({ state: "detached" });
+  await expect.poll(() => page.evaluate(() => document.activeElement?.textContent ?? "")).toContain("Card Co");
+});
+
 describe("deleting", () => {
   test("the confirmation shows a failure inside it; a retry deletes, closes both and raises the toast", async () => {
     const a = await seed({ CompanyName: "Gone Co", Position: "QA" });
