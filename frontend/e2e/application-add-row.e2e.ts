@@ -187,6 +187,7 @@ describe("adding", () => {
 });
 
 test.each(["light", "dark"] as const)("axe: the table with its add row, error line and open list, %s theme", async (colorScheme) => {
+  await k.call("CreateJobApplication", applicationInput({ CompanyName: `Axe ${colorScheme}`, City: "Bali" }));
   const { page } = await openTable({ colorScheme, storage: { ...SIDEBAR_OPEN, "korvalo-theme": colorScheme } });
   await field(page, "company").fill("  ");
   await page.getByRole("button", { name: "add" }).click();

@@ -131,6 +131,19 @@ describe("saving", () => {
   });
 });
 
+test("a dialog opened from a board card gives the focus back to the card on Escape", async () => {
+  await seed({ CompanyName: "Card Co" });
+  const page = await k.open({ storage: SIDEBAR_OPEN });
+  await go(page, "Kanban");
+  await page.getByRole("button", { name: /Card Co/ }).first().click();
+  const dialog = page.getByRole("dialog", { name: "Card Co — Engineer" });
+  await dialog.waitFor();
+  expect(await dialog.evaluate((d) => d.contains(document.activeElement))).toBe(true);
+  await page.keyboard.press("Escape");
+  await dialog.waitFor({ state: "detached" });
+  await expect.poll(() => page.evaluate(() => document.activeElement?.textContent ?? "")).toContain("Card Co");
+});
+
 describe("deleting", () => {
   test("the confirmation shows a failure inside it; a retry deletes, closes both and raises the toast", async () => {
     const a = await seed({ CompanyName: "Gone Co", Position: "QA" });
@@ -292,7 +305,7 @@ describe("interview rounds", () => {
 
 describe("accessibility", () => {
   test.each(["light", "dark"] as const)("the open dialog, in edit mode and with a confirmation, in the %s theme", async (colorScheme) => {
-    const a = await seed({ CompanyName: `Axe ${colorScheme}`, City: "Bali", Priority: "High" });
+    const a = await seed({ CompanyName: `Axe ${colorScheme}`, City: "Bali", Priority: "High", ContactChannel: "Email" });
     await k.call("CreateInterviewRound", a.id, {
       RoundType: "HR",
       RoundDate: localDate(1),
@@ -308,8 +321,14 @@ describe("accessibility", () => {
     await expectNoSeriousViolations(page);
 
     await p.getByRole("button", { name: /^HR/ }).click();
-    await dialog.getByLabel("Contact channel").focus();
+    const channel = dialog.getByLabel("Contact channel");
+    await channel.fill("");
+    await page.getByRole("listbox").waitFor();
     await expectNoSeriousViolations(page);
+    // Escape closes the open list, not the dialog.
+    await channel.press("Escape");
+    expect(await page.getByRole("listbox").count()).toBe(0);
+    expect(await dialog.isVisible()).toBe(true);
 
     await dialog.getByRole("button", { name: "Delete", exact: true }).last().click();
     await page.getByRole("dialog", { name: /^Delete Axe/ }).waitFor();

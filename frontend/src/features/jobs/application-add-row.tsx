@@ -186,6 +186,7 @@ export function ApplicationAddRow() {
         <Input
           type="date"
           aria-label="applied date"
+          className="px-1.5 text-xs"
           value={s.applied}
           onChange={(e) => set({ applied: e.target.value })}
         />
