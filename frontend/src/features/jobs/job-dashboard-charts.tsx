@@ -117,7 +117,17 @@ function MomentumCard({ weeks }: { weeks: WeekBucket[] }) {
         <ChartContainer config={momentum} height={220}>
           <LineChart data={data} margin={{ top: 12, left: 8, right: 8 }} accessibilityLayer={false}>
             <CartesianGrid vertical={false} />
-            <XAxis dataKey="weekLabel" axisLine={false} tickLine={false} tickMargin={8} tick={axisTick} interval={0} />
+            {/* Inset so the first and last labels are not cut at the edges; on a
+                narrow card every other label gives way. */}
+            <XAxis
+              dataKey="weekLabel"
+              axisLine={false}
+              tickLine={false}
+              tickMargin={8}
+              tick={axisTick}
+              padding={{ left: 14, right: 14 }}
+              interval="equidistantPreserveStart"
+            />
             <YAxis hide allowDecimals={false} />
             <Tooltip
               cursor={false}

@@ -1,6 +1,9 @@
 // The figures of the jobs dashboard, computed from the two cached lists and
-// the moment "now" (only its local day matters).
-import { addDays, parseDate, startOfDay, weekBuckets, weekStart, type WeekBucket } from "@/lib/dates";
+// the moment "now" (only its local day matters). Dates are compared as
+// YYYY-MM-DD texts against the texts of today and the week's bounds, which
+// orders real dates as their local midnights do without building a Date per
+// record.
+import { addDays, dateText, isDateText, startOfDay, weekBuckets, weekStart, type WeekBucket } from "@/lib/dates";
 import { percent, topGroups, type Group } from "@/lib/figures";
 import { text } from "@/lib/nullable";
 import type { InterviewRound, JobApplication } from "@/lib/records";
@@ -42,21 +45,18 @@ export function attentionItems(
   rounds: readonly InterviewRound[],
   now: Date,
 ): AttentionItem[] {
-  const today = startOfDay(now);
-  const horizon = addDays(today, 7);
+  const today = dateText(now);
+  const horizon = dateText(addDays(startOfDay(now), 7));
   const items: AttentionItem[] = [];
   for (const a of apps) {
     const date = text(a.next_action_date);
-    const d = parseDate(date);
-    if (d === null) continue;
-    const overdue = d < today;
-    if (overdue || d <= horizon) items.push({ key: `app-${a.id}`, application: a, label: a.position, date, overdue });
+    if (date > horizon || !isDateText(date)) continue;
+    items.push({ key: `app-${a.id}`, application: a, label: a.position, date, overdue: date < today });
   }
   let byId: Map<number, JobApplication> | undefined;
   for (const r of rounds) {
     const date = text(r.round_date);
-    const d = parseDate(date);
-    if (d === null || d < today || d > horizon) continue;
+    if (date < today || date > horizon || !isDateText(date)) continue;
     byId ??= new Map(apps.map((a) => [a.id, a]));
     const application = byId.get(r.job_application_id);
     if (application === undefined) continue;
@@ -68,25 +68,25 @@ export function attentionItems(
 
 /** Every figure of the jobs dashboard at the moment `now`. */
 export function jobFigures(apps: readonly JobApplication[], rounds: readonly InterviewRound[], now: Date): JobFigures {
-  const today = startOfDay(now);
+  const today = dateText(now);
   const byStatus = new Map<string, number>();
   let active = 0;
   let overdue = 0;
   for (const a of apps) {
     byStatus.set(a.status, (byStatus.get(a.status) ?? 0) + 1);
     if (isActiveApplicationStatus(a.status)) active++;
-    const next = parseDate(text(a.next_action_date));
-    if (next !== null && next < today) overdue++;
+    const next = text(a.next_action_date);
+    if (next < today && isDateText(next)) overdue++;
   }
   const count = (status: string) => byStatus.get(status) ?? 0;
 
   const weeks = weekBuckets(8, apps.map((a) => a.applied_date), now);
-  const weekBegin = weekStart(now);
-  const weekEnd = addDays(weekBegin, 7);
+  const weekBegin = dateText(weekStart(now));
+  const weekEnd = dateText(addDays(weekStart(now), 7));
   let interviewsThisWeek = 0;
   for (const r of rounds) {
-    const d = parseDate(text(r.round_date));
-    if (d !== null && weekBegin <= d && d < weekEnd) interviewsThisWeek++;
+    const date = text(r.round_date);
+    if (weekBegin <= date && date < weekEnd && isDateText(date)) interviewsThisWeek++;
   }
 
   const reached = count("Interview") + count("Offer");
