@@ -60,6 +60,7 @@ function PipelineCard({ pipeline }: { pipeline: LeadFigures["pipeline"] }) {
                   nameKey="status"
                   innerRadius={50}
                   outerRadius={80}
+                  rootTabIndex={-1}
                   stroke="var(--card)"
                   strokeWidth={2}
                   isAnimationActive={false}
