@@ -33,7 +33,7 @@ export function ChartContainer({
       style={style as CSSProperties}
       className={cn(
         "w-full text-xs [&_.recharts-surface]:outline-none",
-        "[&_.recharts-cartesian-axis-tick_text]:fill-muted-foreground [&_.recharts-polar-angle-axis-tick_text]:fill-muted-foreground",
+        "[&_.recharts-cartesian-axis-tick-value]:fill-muted-foreground",
         "[&_.recharts-cartesian-grid_line]:stroke-border/50",
         className,
       )}

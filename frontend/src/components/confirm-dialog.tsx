@@ -9,6 +9,7 @@ import {
   DialogHeader,
   DialogTitle,
 } from "@/components/ui/dialog";
+import { useReturnFocus } from "./return-focus";
 
 /** A confirmation over another dialog: a title, a description, the inline
  * error line of the confirmed call above the buttons, "Cancel" and a
@@ -35,9 +36,10 @@ export function ConfirmDialog({
   error?: unknown;
   onConfirm: () => void;
 }) {
+  const focus = useReturnFocus();
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent showCloseButton={false} className="sm:max-w-md">
+      <DialogContent showCloseButton={false} className="sm:max-w-md" {...focus}>
         <DialogHeader className="pr-0">
           <DialogTitle className="leading-snug">{title}</DialogTitle>
           <DialogDescription>{description}</DialogDescription>

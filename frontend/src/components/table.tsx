@@ -111,6 +111,7 @@ export function DataTable<T>({
   onRowClick,
   addRow,
   empty,
+  label,
 }: {
   columns: readonly GridColumn[];
   rows: readonly T[];
@@ -121,6 +122,8 @@ export function DataTable<T>({
   onRowClick: (row: T) => void;
   addRow?: ReactNode;
   empty: ReactNode;
+  /** The accessible name of the scroll box. */
+  label: string;
 }) {
   const boxRef = useRef<HTMLDivElement>(null);
   const topRef = useRef<HTMLDivElement>(null);
@@ -150,7 +153,11 @@ export function DataTable<T>({
     <div
       ref={boxRef}
       data-slot="table-box"
-      className="max-h-[70vh] overflow-auto rounded-lg border"
+      role="region"
+      aria-label={label}
+      // Reachable by keyboard for scrolling when it holds nothing focusable.
+      tabIndex={rows.length === 0 && addRow === undefined ? 0 : undefined}
+      className="max-h-[70vh] overflow-auto rounded-lg border outline-none focus-visible:ring-[3px] focus-visible:ring-ring/50"
     >
       <div style={{ minWidth: minimumRowWidth(columns) }}>
         <div ref={topRef}>

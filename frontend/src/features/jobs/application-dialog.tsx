@@ -4,6 +4,7 @@ import { BusyButton } from "@/components/busy-button";
 import { ConfirmDialog } from "@/components/confirm-dialog";
 import { FormField } from "@/components/form-field";
 import { InlineError } from "@/components/inline-error";
+import { useReturnFocus } from "@/components/return-focus";
 import { keepDialogForOpenList, SuggestionInput } from "@/components/suggestion-input";
 import { Button } from "@/components/ui/button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/components/ui/dialog";
@@ -37,6 +38,7 @@ export function ApplicationDialog({
   const save = useUpdateJobApplication();
   const remove = useDeleteJobApplication();
   const id = useId();
+  const focus = useReturnFocus();
   const fieldId = (key: keyof JobApplicationInput) => `${id}-${key}`;
 
   const names = `${application.company_name} — ${application.position}`;
@@ -96,6 +98,7 @@ export function ApplicationDialog({
       <DialogContent
         className="max-h-[85vh] overflow-y-auto sm:max-w-3xl"
         onEscapeKeyDown={keepDialogForOpenList}
+        {...focus}
       >
         <DialogHeader>
           <DialogTitle className="leading-snug">{names}</DialogTitle>

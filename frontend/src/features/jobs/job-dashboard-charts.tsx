@@ -4,7 +4,6 @@ import {
   BarChart,
   CartesianGrid,
   Cell,
-  LabelList,
   Line,
   LineChart,
   PolarAngleAxis,
@@ -14,7 +13,8 @@ import {
   Tooltip,
   XAxis,
   YAxis,
-  type LabelProps,
+  useXAxisScale,
+  useYAxisScale,
 } from "recharts";
 import { ChartContainer, ChartFigures, ChartTooltipContent, type ChartConfig } from "@/components/chart";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
@@ -28,23 +28,35 @@ const rateConfig: ChartConfig = { rate: { label: "Interview rate", color: "var(-
 
 const axisTick = { fill: "var(--muted-foreground)" };
 
-/** The count at the right end of a funnel bar. Drawn from the bar's geometry
- * by hand: Recharts' own labels skip bars of length 0, and those still show
- * their "0". */
-function BarEndLabel({ x, y, width, height, value }: LabelProps) {
-  const [bx, by, bw, bh] = [x, y, width, height].map(Number);
-  if ([bx, by, bw, bh].some((n) => n === undefined || Number.isNaN(n))) return null;
+/** The count at the right end of each funnel bar. Placed through the chart's
+ * scales rather than as bar labels: Recharts draws no label on a bar of
+ * length 0, and those still show their "0". */
+function BarEndLabels({ data }: { data: readonly { status: string; count: number }[] }) {
+  const x = useXAxisScale();
+  const y = useYAxisScale();
+  if (!x || !y) return null;
   return (
-    <text
-      x={(bx ?? 0) + (bw ?? 0) + 6}
-      y={(by ?? 0) + (bh ?? 0) / 2}
-      dominantBaseline="central"
-      fill="var(--foreground)"
-      fontSize={13}
-      fontWeight={600}
-    >
-      {typeof value === "number" ? value.toLocaleString("en-US") : value}
-    </text>
+    <g>
+      {data.map((d) => {
+        const px = x(d.count);
+        const py = y(d.status, { position: "middle" });
+        if (px === undefined || py === undefined || Number.isNaN(px) || Number.isNaN(py)) return null;
+        return (
+          <text
+            key={d.status}
+            className="bar-end-label"
+            x={px + 6}
+            y={py}
+            dominantBaseline="central"
+            fill="var(--foreground)"
+            fontSize={13}
+            fontWeight={600}
+          >
+            {d.count.toLocaleString("en-US")}
+          </text>
+        );
+      })}
+    </g>
   );
 }
 
@@ -76,8 +88,8 @@ function FunnelCard({ figures }: { figures: JobFigures }) {
               {data.map((d) => (
                 <Cell key={d.status} fill={d.fill} />
               ))}
-              <LabelList dataKey="count" content={BarEndLabel} />
             </Bar>
+            <BarEndLabels data={data} />
           </BarChart>
         </ChartContainer>
         <ChartFigures
@@ -105,7 +117,7 @@ function MomentumCard({ weeks }: { weeks: WeekBucket[] }) {
         <ChartContainer config={momentum} height={220}>
           <LineChart data={data} margin={{ top: 12, left: 8, right: 8 }} accessibilityLayer={false}>
             <CartesianGrid vertical={false} />
-            <XAxis dataKey="weekLabel" axisLine={false} tickLine={false} tickMargin={8} tick={axisTick} />
+            <XAxis dataKey="weekLabel" axisLine={false} tickLine={false} tickMargin={8} tick={axisTick} interval={0} />
             <YAxis hide allowDecimals={false} />
             <Tooltip
               cursor={false}
@@ -162,7 +174,7 @@ function RateCard({ rate }: { rate: JobFigures["rate"] }) {
             <RadialBar
               dataKey="rate"
               fill="var(--color-rate)"
-              background={{ fill: "var(--muted)" }}
+              background={{ fill: "var(--border)" }}
               cornerRadius={10}
               isAnimationActive={false}
             />
@@ -203,7 +215,7 @@ function CityCard({ cities }: { cities: JobFigures["cities"] }) {
           </BarChart>
         </ChartContainer>
         <ChartFigures
-          caption="Applications by city"
+          caption="Applications per city"
           columns={["City", "Applications"]}
           rows={cities.map((c) => [c.name, c.count] as const)}
         />

@@ -93,6 +93,7 @@ export function JobTable({
         renderCells={cells}
         onRowClick={onRowClick}
         addRow={addRow}
+        label="Job applications"
         empty={
           apps.data.length === 0 ? (
             <TableEmptyState
