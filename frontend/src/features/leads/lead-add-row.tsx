@@ -8,7 +8,6 @@ import { Input } from "@/components/ui/input";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { useCreateLead } from "@/lib/queries";
 import type { LeadInput } from "@/lib/records";
-import { cn } from "@/lib/utils";
 import { LEAD_STATUSES } from "@/lib/vocabulary";
 import { LEAD_TABLE_COLUMNS } from "./lead-columns";
 
@@ -63,20 +62,22 @@ export function LeadAddRow({ categories }: { categories: readonly string[] }) {
   };
 
   const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
-    if (e.key !== "Enter" || e.defaultPrevented) return;
+    // Drop-down lists live in a portal: their keys reach this handler
+    // through the component tree but are not keys of the row.
+    if (e.key !== "Enter" || e.defaultPrevented || e.nativeEvent.isComposing) return;
+    if (!(e.target instanceof Node) || !e.currentTarget.contains(e.target)) return;
     e.preventDefault();
     submit();
   };
 
   return (
-    <div data-slot="lead-add-row" className="border-b bg-muted/30 py-1.5" onKeyDown={onKeyDown}>
+    <div data-slot="lead-add-row" className="border-b bg-muted/30 py-2" onKeyDown={onKeyDown}>
       <TableGridRow columns={LEAD_TABLE_COLUMNS}>
         <Input
           aria-label="business name"
           placeholder="Business name..."
           value={name}
           aria-invalid={missing || undefined}
-          className={cn("h-8", missing && "border-destructive ring-[3px] ring-destructive/20")}
           onChange={(e) => {
             setName(e.target.value);
             setMissing(false);
@@ -86,13 +87,12 @@ export function LeadAddRow({ categories }: { categories: readonly string[] }) {
           id={`${id}-category`}
           aria-label="category"
           placeholder="Category..."
-          className="h-8"
           value={category}
           onValueChange={setCategory}
           suggestions={categories}
         />
         <Select value={status} onValueChange={setStatus}>
-          <SelectTrigger aria-label="status" className="w-full">
+          <SelectTrigger aria-label="status" className="w-full min-w-0">
             <SelectValue />
           </SelectTrigger>
           <SelectContent>
@@ -111,7 +111,7 @@ export function LeadAddRow({ categories }: { categories: readonly string[] }) {
         </BusyButton>
       </TableGridRow>
       {create.error !== null && (
-        <div className="px-4 pt-1">
+        <div className="px-4 pt-1.5">
           <InlineError error={create.error} />
         </div>
       )}

@@ -138,6 +138,7 @@ export function LeadTable({ activeOnly, onRowClick }: { activeOnly: boolean; onR
         <StatusSummary visible={visible} />
       </div>
       <DataTable
+        label="Leads"
         columns={LEAD_TABLE_COLUMNS}
         rows={visible}
         rowKey={(l) => l.id}
