@@ -3,10 +3,11 @@ import { LoadFailure } from "@/components/load-failure";
 import { Card, CardContent } from "@/components/ui/card";
 import { Skeleton } from "@/components/ui/skeleton";
 import { useLeads } from "@/lib/queries";
+import type { Lead } from "@/lib/records";
 import { useToday } from "@/lib/use-today";
 import { cn } from "@/lib/utils";
 import { LeadDashboardCharts } from "./lead-dashboard-charts";
-import { leadFigures } from "./lead-figures";
+import { leadFigures, type LeadFigures } from "./lead-figures";
 
 function Placeholder() {
   return (
@@ -37,6 +38,18 @@ function Counter({ label, value, alert = false }: { label: string; value: number
   );
 }
 
+// The figures of the cached list, kept while that list is held: coming
+// back to the dashboard does not count a large list again.
+const figuresOf = new WeakMap<readonly Lead[], { today: number; figures: LeadFigures }>();
+
+function cachedFigures(leads: readonly Lead[], today: number): LeadFigures {
+  const held = figuresOf.get(leads);
+  if (held?.today === today) return held.figures;
+  const figures = leadFigures(leads, new Date(today));
+  figuresOf.set(leads, { today, figures });
+  return figures;
+}
+
 /** The leads dashboard: four counters and four charts over all leads,
  * whatever the active-only switch says. */
 export function LeadDashboard() {
@@ -44,7 +57,7 @@ export function LeadDashboard() {
   // Today is part of the key: the figures move on at midnight even when
   // the list does not change.
   const today = useToday();
-  const figures = useMemo(() => (leads.data ? leadFigures(leads.data, new Date(today)) : null), [leads.data, today]);
+  const figures = useMemo(() => (leads.data ? cachedFigures(leads.data, today) : null), [leads.data, today]);
 
   if (leads.isError) {
     return (
