@@ -70,8 +70,8 @@ hostile "huge name" 404 'xxxx\"... (1048576 bytes)"}' "$tmp/name"
 { printf '{"name":"korvalo/internal/%s","args":[{"Notes":"' "$L.CreateLead"; bytes 33554432 x
   printf '"}]}'; } >"$tmp/big"
 hostile "body past 32 MiB" 400 '"message":"invalid request body: larger than 32 MiB"' "$tmp/big"
-check "deep dialog answers" 400 'expected an array' --data-binary "@$tmp/deep" \
-  "$base/__test/dialogs"
+check "deep dialog answers" 400 'expected an array' -H 'Content-Type: application/json' \
+  --data-binary "@$tmp/deep" "$base/__test/dialogs"
 
 check "foreign Host" 403 'Host' -H 'Host: attacker.example' "$base/"
 check "foreign Origin" 403 'Origin' -H 'Origin: http://attacker.example' \

@@ -205,11 +205,15 @@ int main(int argc, char** argv) {
     registry.SetFailHook([&](std::string_view name) { return fails.Take(name); });
   }
   // A larger body is skipped unread and answered 413, which the error
-  // handler turns into the bridge's own refusal.
+  // handler turns into the bridge's own refusal. (httplib also answers 413
+  // to a form-encoded body past 8 KiB; that one is left as it is.)
   svr.set_payload_max_length(korvalo::bridge::kMaxRequestBody);
   svr.set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request&, httplib::Response& res) {
-        if (res.status != 413) return httplib::Server::HandlerResponse::Unhandled;
+      [](const httplib::Request& req, httplib::Response& res) {
+        if (res.status != 413 ||
+            req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
+          return httplib::Server::HandlerResponse::Unhandled;
+        }
         auto r = korvalo::bridge::TooLargeResponse();
         Json(res, r.status, std::move(r.body));
         return httplib::Server::HandlerResponse::Handled;
