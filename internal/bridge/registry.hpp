@@ -75,7 +75,8 @@ struct Response {
 };
 
 // The largest request body the bridge takes; a user's largest real record is
-// kilobytes. Front doors stop reading past it and answer TooLargeResponse().
+// kilobytes. Front doors need read no further than one byte past it: Handle,
+// or a front door itself, refuses a longer body with TooLargeResponse().
 inline constexpr size_t kMaxRequestBody = 32u << 20;
 // 400 TypeError "invalid request body: larger than 32 MiB".
 Response TooLargeResponse();
