@@ -76,10 +76,10 @@ describe("records reach the views", () => {
     await k.call("CreateLead", leadInput({ BusinessName: "Won Lead", Status: "Won" }));
     const page = await k.open({ storage: { "korvalo-sidebar-open": "true" } });
     await go(page, "Leads", "Kanban");
-    await page.getByRole("button", { name: /Open Lead/ }).waitFor();
-    expect(await page.getByRole("button", { name: /Won Lead/ }).count()).toBe(0);
+    await page.getByRole("button", { name: /^Open Lead/ }).waitFor();
+    expect(await page.getByRole("button", { name: /^Won Lead/ }).count()).toBe(0);
     await page.getByRole("switch", { name: "active only" }).click();
-    await page.getByRole("button", { name: /Won Lead/ }).waitFor();
+    await page.getByRole("button", { name: /^Won Lead/ }).waitFor();
 
     await go(page, "Leads", "Table"); // the switch holds across board and table
     await page.getByRole("button", { name: /Won Lead/ }).click();
