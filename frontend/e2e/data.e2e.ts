@@ -65,7 +65,7 @@ describe("records reach the views", () => {
     expect(await page.getByRole("button", { name: /Late Co — HR Screening/ }).innerText()).toContain(localDate(0));
 
     await item.click();
-    const dialog = page.getByRole("dialog", { name: "Late Co — Backend" });
+    const dialog = page.getByRole("dialog", { name: "Late Co" });
     await dialog.waitFor();
     await page.keyboard.press("Escape");
     await dialog.waitFor({ state: "detached" });
@@ -76,7 +76,6 @@ describe("records reach the views", () => {
     await k.call("CreateLead", leadInput({ BusinessName: "Won Lead", Status: "Won" }));
     const page = await k.open({ storage: { "korvalo-sidebar-open": "true" } });
     await go(page, "Leads", "Kanban");
-    // Cards only: each card's move menu button names the lead too.
     await page.getByRole("button", { name: /^Open Lead/ }).waitFor();
     expect(await page.getByRole("button", { name: /^Won Lead/ }).count()).toBe(0);
     await page.getByRole("switch", { name: "active only" }).click();

@@ -13,16 +13,24 @@ export interface GridColumn {
   share?: number;
 }
 
-/** The CSS grid template of the columns. */
-export function gridTemplateColumns(cols: readonly GridColumn[]): string {
-  return cols
-    .map((c) => (c.share === undefined ? `${c.minWidth}px` : `minmax(${c.minWidth}px, ${c.share}fr)`))
-    .join(" ");
-}
-
 // Row padding (1rem each side) and the 0.5rem gaps, in px.
 const ROW_PADDING = 32;
 const GAP = 8;
+
+/** The CSS grid template of the columns: each column gets its minimum plus
+ * its share of the width left once every minimum and gap is taken (none
+ * when the row is narrower; the row then scrolls sideways). */
+export function gridTemplateColumns(cols: readonly GridColumn[]): string {
+  const taken = cols.reduce((sum, c) => sum + c.minWidth, 0) + GAP * Math.max(0, cols.length - 1);
+  const shares = cols.reduce((sum, c) => sum + (c.share ?? 0), 0);
+  return cols
+    .map((c) =>
+      c.share === undefined || shares === 0
+        ? `${c.minWidth}px`
+        : `calc(${c.minWidth}px + max(0px, (100% - ${taken}px) * ${+(c.share / shares).toFixed(6)}))`,
+    )
+    .join(" ");
+}
 
 /** The narrowest a row can be: every column at its minimum, gaps and padding. */
 export function minimumRowWidth(cols: readonly GridColumn[]): number {
