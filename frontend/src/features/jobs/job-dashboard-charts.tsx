@@ -192,7 +192,7 @@ function RateCard({ rate }: { rate: JobFigures["rate"] }) {
               <tspan x="50%" y="50%" className="fill-foreground text-4xl font-bold">
                 {rate.percent}%
               </tspan>
-              <tspan x="50%" dy={24 + 12} className="fill-muted-foreground text-sm">
+              <tspan x="50%" dy={24} className="fill-muted-foreground text-sm">
                 {rate.reached} of {rate.total}
               </tspan>
             </text>
