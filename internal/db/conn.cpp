@@ -41,7 +41,8 @@ std::optional<std::string> Row::NullableText(int col) const {
   return std::string(Text(col));
 }
 
-Result<std::unique_ptr<Connection>> Connection::Open(const std::string& path) {
+Result<std::unique_ptr<Connection>> Connection::Open(const std::string& path,
+                                                    int busy_timeout_ms) {
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -53,7 +54,7 @@ Result<std::unique_ptr<Connection>> Connection::Open(const std::string& path) {
   }
   sqlite3_extended_result_codes(raw, 1);
   std::unique_ptr<Connection> conn(new Connection(raw));
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  sqlite3_busy_timeout(raw, busy_timeout_ms);
   // Foreign keys are off by default in SQLite and can only be switched per
   // connection; cascades depend on it.
   if (auto s = conn->ExecScript("PRAGMA foreign_keys = ON"); !s) return std::unexpected(s.error());

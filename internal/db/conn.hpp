@@ -17,7 +17,7 @@ class Connection {
  public:
   // Opens path read-write (creating it), switches foreign keys on and sets the
   // busy timeout before the connection is used for anything else.
-  static Result<std::unique_ptr<Connection>> Open(const std::string& path);
+  static Result<std::unique_ptr<Connection>> Open(const std::string& path, int busy_timeout_ms);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;

@@ -113,7 +113,8 @@ TEST_F(PoolTest, ConcurrentReadersAndWritersSeeNoBusyError) {
 TEST_F(PoolTest, WriteBlockedPastTheTimeoutFailsCleanly) {
   auto holder = pool_->Acquire();
   ASSERT_TRUE(holder->ExecScript("BEGIN EXCLUSIVE"));
-  auto q = lead::New(*pool_);
+  Pool impatient(pool_->path(), /*busy_timeout_ms=*/100);
+  auto q = lead::New(impatient);
   auto s = lead::NewService(q);
   lead::CreateInput in;
   in.BusinessName = "x";

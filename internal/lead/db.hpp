@@ -2,6 +2,7 @@
 // Queries: one named statement of queries.sql per operation, no logic.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,15 @@ class Queries {
   korvalo::Result<std::vector<Lead>> ListLeads();
   korvalo::Result<Lead> UpdateLead(const UpdateLeadParams& p);
   korvalo::Result<int64_t> DeleteLead(int64_t id);
+  // A Queries whose statements run inside tx.
   Queries WithTx(db::DBTX& tx) const { return Queries(tx); }
+  // Runs fn with a Queries inside one immediate transaction (db::DBTX::InImmediateTx).
+  korvalo::Status InImmediateTx(const std::function<korvalo::Status(Queries&)>& fn) {
+    return db_->InImmediateTx([&](db::DBTX& tx) -> korvalo::Status {
+      Queries q = WithTx(tx);
+      return fn(q);
+    });
+  }
 
  private:
   db::DBTX* db_;

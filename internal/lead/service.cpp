@@ -62,16 +62,28 @@ korvalo::Result<std::vector<Lead>> Service::List() {
 
 korvalo::Result<Lead> Service::Update(int64_t id, const UpdateInput& in) {
   if (auto s = Validate(in); !s) return std::unexpected(s.error());
-  auto stored = q_->GetLead(id);
-  if (!stored) return FailWrapped(fmt::format("get lead {}", id), stored.error());
-  std::string last_update = in.Status != stored->Status ? text::Today()
-                                                         : stored->LastUpdateDate.value_or("");
-  UpdateLeadParams p;
-  static_cast<CreateLeadParams&>(p) = Params(in, std::move(last_update));
-  p.ID = id;
-  auto r = q_->UpdateLead(p);
-  if (!r) return FailWrapped(fmt::format("update lead {}", id), r.error());
-  return r;
+  const std::string get_context = fmt::format("get lead {}", id);
+  const std::string update_context = fmt::format("update lead {}", id);
+  // Read, compare and write in one transaction: overlapping calls never
+  // decide the date from a status another call has changed meanwhile.
+  const std::string* context = &get_context;
+  Lead updated;
+  auto s = q_->InImmediateTx([&](Queries& q) -> korvalo::Status {
+    auto stored = q.GetLead(id);
+    if (!stored) return std::unexpected(stored.error());
+    std::string last_update = in.Status != stored->Status ? text::Today()
+                                                           : stored->LastUpdateDate.value_or("");
+    UpdateLeadParams p;
+    static_cast<CreateLeadParams&>(p) = Params(in, std::move(last_update));
+    p.ID = id;
+    context = &update_context;
+    auto r = q.UpdateLead(p);
+    if (!r) return std::unexpected(r.error());
+    updated = std::move(*r);
+    return {};
+  });
+  if (!s) return FailWrapped(*context, s.error());
+  return updated;
 }
 
 korvalo::Status Service::Delete(int64_t id) {
