@@ -16,6 +16,26 @@ namespace {
 
 constexpr std::string_view kTag = "+korvalo";
 
+// The version table, named and laid out as existing database files hold it.
+constexpr std::string_view kVersionTable = "goose_db_version";
+const std::string kProbeVersionTable =
+    fmt::format("SELECT version_id FROM {} WHERE version_id = 0 LIMIT 1", kVersionTable);
+const std::string kCreateVersionTable = fmt::format(
+    "CREATE TABLE {0} (\n"
+    "  id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "  version_id INTEGER NOT NULL,\n"
+    "  is_applied INTEGER NOT NULL,\n"
+    "  tstamp TIMESTAMP DEFAULT (datetime('now'))\n"
+    ");\n"
+    "INSERT INTO {0} (version_id, is_applied) VALUES (0, 1);\n"
+    "COMMIT;",
+    kVersionTable);
+const std::string kListVersions = fmt::format("SELECT version_id FROM {}", kVersionTable);
+const std::string kMaxVersion =
+    fmt::format("SELECT COALESCE(MAX(version_id), 0) FROM {}", kVersionTable);
+const std::string kRecordVersion =
+    fmt::format("INSERT INTO {} (version_id, is_applied) VALUES (?, 1)", kVersionTable);
+
 enum class Marker { kNone, kUp, kDown, kNoTransaction, kStatementBegin, kStatementEnd };
 
 std::string Lower(std::string_view s) {
@@ -91,8 +111,8 @@ Result<ParsedMigration> SplitStatements(std::string_view name, std::string_view 
   size_t pos = 0;
   while (pos < text.size()) {
     size_t nl = text.find('\n', pos);
-    std::string_view raw = text.substr(pos, nl == std::string_view::npos ? text.size() - pos
-                                                                         : nl - pos + 1);
+    std::string_view raw =
+        text.substr(pos, nl == std::string_view::npos ? text.size() - pos : nl - pos + 1);
     pos += raw.size();
     ++line_no;
     std::string_view line = raw;
@@ -112,7 +132,8 @@ Result<ParsedMigration> SplitStatements(std::string_view name, std::string_view 
         section = Section::kUp;
         continue;
       case Marker::kDown:
-        if (!seen_up) return Fail(fmt::format("{}:{}: Down marker before the Up marker", name, line_no));
+        if (!seen_up)
+          return Fail(fmt::format("{}:{}: Down marker before the Up marker", name, line_no));
         if (auto s = end_section(); !s) return std::unexpected(s.error());
         section = Section::kDown;
         continue;
@@ -182,11 +203,9 @@ Result<std::vector<Migration>> CollectMigrations(std::span<const embed::File> fi
   return out;
 }
 
-Status Migrator::EnsureVersionTable(Conn& conn) {
+Status Migrator::EnsureVersionTable(BorrowedConnection& conn) {
   if (table_checked_) return {};
-  auto probe = conn.QueryRow(
-      "SELECT version_id FROM goose_db_version WHERE version_id = 0 LIMIT 1", {},
-      [](const Row&) -> Status { return {}; });
+  auto probe = conn.QueryRow(kProbeVersionTable, {}, [](const Row&) -> Status { return {}; });
   if (probe) {
     table_checked_ = true;
     return {};
@@ -199,15 +218,7 @@ Status Migrator::EnsureVersionTable(Conn& conn) {
       last = tx.error();
       continue;
     }
-    auto s = conn.ExecScript(
-        "CREATE TABLE goose_db_version (\n"
-        "  id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-        "  version_id INTEGER NOT NULL,\n"
-        "  is_applied INTEGER NOT NULL,\n"
-        "  tstamp TIMESTAMP DEFAULT (datetime('now'))\n"
-        ");\n"
-        "INSERT INTO goose_db_version (version_id, is_applied) VALUES (0, 1);\n"
-        "COMMIT;");
+    auto s = conn.ExecScript(kCreateVersionTable);
     if (s) {
       table_checked_ = true;
       return {};
@@ -218,10 +229,10 @@ Status Migrator::EnsureVersionTable(Conn& conn) {
   return FailWrapped("create version table", last);
 }
 
-Result<std::vector<const Migration*>> Migrator::Pending(Conn& conn) {
+Result<std::vector<const Migration*>> Migrator::Pending(BorrowedConnection& conn) {
   if (auto s = EnsureVersionTable(conn); !s) return std::unexpected(s.error());
   std::vector<int64_t> applied;
-  auto s = conn.Query("SELECT version_id FROM goose_db_version", {}, [&](const Row& r) -> Status {
+  auto s = conn.Query(kListVersions, {}, [&](const Row& r) -> Status {
     applied.push_back(r.Int(0));
     return {};
   });
@@ -233,9 +244,10 @@ Result<std::vector<const Migration*>> Migrator::Pending(Conn& conn) {
     if (m.version > current) {
       pending.push_back(&m);
     } else if (!std::binary_search(applied.begin(), applied.end(), m.version)) {
-      return Fail(fmt::format("migration {} ({}) is older than the current version {} and was "
-                              "never applied",
-                              m.version, m.name, current));
+      return Fail(
+          fmt::format("migration {} ({}) is older than the current version {} and was "
+                      "never applied",
+                      m.version, m.name, current));
     }
   }
   return pending;
@@ -254,16 +266,16 @@ Result<int64_t> Migrator::CurrentVersion() {
   if (!conn) return std::unexpected(conn.error());
   if (auto s = EnsureVersionTable(*conn); !s) return std::unexpected(s.error());
   int64_t v = 0;
-  auto s = conn->QueryRow("SELECT COALESCE(MAX(version_id), 0) FROM goose_db_version", {},
-                          [&](const Row& r) -> Status {
-                            v = r.Int(0);
-                            return {};
-                          });
+  auto s = conn->QueryRow(kMaxVersion, {}, [&](const Row& r) -> Status {
+    v = r.Int(0);
+    return {};
+  });
   if (!s) return std::unexpected(s.error());
   return v;
 }
 
-Status Migrator::Apply(Conn& conn, const Migration& m, const ParsedMigration& parsed) {
+Status Migrator::Apply(BorrowedConnection& conn, const Migration& m,
+                       const ParsedMigration& parsed) {
   auto fail = [&](const Error& e) -> Status {
     // Leave the connection as we found it: no open transaction (a file that
     // opens its own) and foreign keys on (a file that switched them off).
@@ -271,20 +283,18 @@ Status Migrator::Apply(Conn& conn, const Migration& m, const ParsedMigration& pa
     if (parsed.no_transaction) (void)conn.ExecScript("PRAGMA foreign_keys = ON");
     return FailWrapped(fmt::format("migration {}", m.name), e);
   };
-  constexpr std::string_view kRecord =
-      "INSERT INTO goose_db_version (version_id, is_applied) VALUES (?, 1)";
   if (parsed.no_transaction) {
     for (const auto& stmt : parsed.statements) {
       if (auto s = conn.ExecScript(stmt); !s) return fail(s.error());
     }
-    if (auto r = conn.Exec(kRecord, {m.version}); !r) return fail(r.error());
+    if (auto r = conn.Exec(kRecordVersion, {m.version}); !r) return fail(r.error());
     return {};
   }
   if (auto s = conn.ExecScript("BEGIN"); !s) return fail(s.error());
   for (const auto& stmt : parsed.statements) {
     if (auto s = conn.ExecScript(stmt); !s) return fail(s.error());
   }
-  if (auto r = conn.Exec(kRecord, {m.version}); !r) return fail(r.error());
+  if (auto r = conn.Exec(kRecordVersion, {m.version}); !r) return fail(r.error());
   if (auto s = conn.ExecScript("COMMIT"); !s) return fail(s.error());
   return {};
 }

@@ -18,8 +18,6 @@
 
 namespace korvalo::db {
 
-inline constexpr std::string_view kVersionTable = "goose_db_version";
-
 struct Migration {
   int64_t version;
   std::string name;  // file name
@@ -57,9 +55,9 @@ class Migrator {
   Result<int64_t> CurrentVersion();
 
  private:
-  Status EnsureVersionTable(Conn& conn);
-  Result<std::vector<const Migration*>> Pending(Conn& conn);
-  Status Apply(Conn& conn, const Migration& m, const ParsedMigration& parsed);
+  Status EnsureVersionTable(BorrowedConnection& conn);
+  Result<std::vector<const Migration*>> Pending(BorrowedConnection& conn);
+  Status Apply(BorrowedConnection& conn, const Migration& m, const ParsedMigration& parsed);
 
   Pool& pool_;
   std::vector<Migration> migrations_;

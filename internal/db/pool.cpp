@@ -3,35 +3,35 @@
 namespace korvalo::db {
 
 Result<int64_t> Runner::Exec(std::string_view sql, Params params) {
-  return Run(sql, params, Connection::Mode::kExec, nullptr);
+  return Run(sql, params, SqliteConnection::Mode::kExec, nullptr);
 }
 
 Status Runner::Query(std::string_view sql, Params params, const RowFn& on_row) {
-  auto r = Run(sql, params, Connection::Mode::kQuery, &on_row);
+  auto r = Run(sql, params, SqliteConnection::Mode::kQuery, &on_row);
   if (!r) return std::unexpected(r.error());
   return {};
 }
 
 Status Runner::QueryRow(std::string_view sql, Params params, const RowFn& on_row) {
-  auto r = Run(sql, params, Connection::Mode::kQueryRow, &on_row);
+  auto r = Run(sql, params, SqliteConnection::Mode::kQueryRow, &on_row);
   if (!r) return std::unexpected(r.error());
   return {};
 }
 
-Conn::~Conn() {
+BorrowedConnection::~BorrowedConnection() {
   if (conn_ && pool_) pool_->Return(std::move(conn_));
 }
 
-Result<int64_t> Conn::Run(std::string_view sql, Params params, Connection::Mode mode,
-                          const RowFn* on_row) {
+Result<int64_t> BorrowedConnection::Run(std::string_view sql, Params params,
+                                        SqliteConnection::Mode mode, const RowFn* on_row) {
   return conn_->Run(sql, params, mode, on_row);
 }
 
-Status Conn::Prepare(std::string_view sql) { return conn_->Prepare(sql); }
+Status BorrowedConnection::Prepare(std::string_view sql) { return conn_->Prepare(sql); }
 
-Status Conn::ExecScript(std::string_view sql) { return conn_->ExecScript(sql); }
+Status BorrowedConnection::ExecScript(std::string_view sql) { return conn_->ExecScript(sql); }
 
-Status Conn::InImmediateTx(const std::function<Status(DBTX&)>& fn) {
+Status BorrowedConnection::InImmediateTx(const std::function<Status(DBTX&)>& fn) {
   if (!conn_->InAutocommit()) return fn(*this);
   if (auto s = ExecScript("BEGIN IMMEDIATE"); !s) return s;
   if (auto s = fn(*this); !s) {
@@ -41,7 +41,7 @@ Status Conn::InImmediateTx(const std::function<Status(DBTX&)>& fn) {
   return ExecScript("COMMIT");
 }
 
-Result<std::unique_ptr<Tx>> Tx::Begin(Conn conn, TxMode mode) {
+Result<std::unique_ptr<Tx>> Tx::Begin(BorrowedConnection conn, TxMode mode) {
   auto s = conn.ExecScript(mode == TxMode::kImmediate ? "BEGIN IMMEDIATE" : "BEGIN");
   if (!s) return std::unexpected(s.error());
   return std::unique_ptr<Tx>(new Tx(std::move(conn)));
@@ -63,7 +63,7 @@ Status Tx::Rollback() {
   return conn_.ExecScript("ROLLBACK");
 }
 
-Result<int64_t> Tx::Run(std::string_view sql, Params params, Connection::Mode mode,
+Result<int64_t> Tx::Run(std::string_view sql, Params params, SqliteConnection::Mode mode,
                         const RowFn* on_row) {
   return conn_.connection().Run(sql, params, mode, on_row);
 }
@@ -74,7 +74,7 @@ Status Tx::InImmediateTx(const std::function<Status(DBTX&)>& fn) { return fn(*th
 
 Pool::~Pool() { Close(); }
 
-Result<std::unique_ptr<Connection>> Pool::Borrow() {
+Result<std::unique_ptr<SqliteConnection>> Pool::Borrow() {
   {
     std::lock_guard lock(mu_);
     if (closed_) return Fail("sql: database is closed");
@@ -84,10 +84,10 @@ Result<std::unique_ptr<Connection>> Pool::Borrow() {
       return c;
     }
   }
-  return Connection::Open(path_, busy_timeout_ms_);
+  return SqliteConnection::Open(path_, busy_timeout_ms_);
 }
 
-void Pool::Return(std::unique_ptr<Connection> c) {
+void Pool::Return(std::unique_ptr<SqliteConnection> c) {
   // A connection never goes back with a transaction open.
   if (!c->InAutocommit()) (void)c->ExecScript("ROLLBACK");
   std::lock_guard lock(mu_);
@@ -95,7 +95,7 @@ void Pool::Return(std::unique_ptr<Connection> c) {
   idle_.push_back(std::move(c));
 }
 
-Result<int64_t> Pool::Run(std::string_view sql, Params params, Connection::Mode mode,
+Result<int64_t> Pool::Run(std::string_view sql, Params params, SqliteConnection::Mode mode,
                           const RowFn* on_row) {
   auto c = Borrow();
   if (!c) return std::unexpected(c.error());
@@ -119,10 +119,10 @@ Status Pool::InImmediateTx(const std::function<Status(DBTX&)>& fn) {
   return (*tx)->Commit();
 }
 
-Result<Conn> Pool::Acquire() {
+Result<BorrowedConnection> Pool::Acquire() {
   auto c = Borrow();
   if (!c) return std::unexpected(c.error());
-  return Conn(this, std::move(*c));
+  return BorrowedConnection(this, std::move(*c));
 }
 
 Result<std::unique_ptr<Tx>> Pool::Begin(TxMode mode) {
@@ -132,7 +132,7 @@ Result<std::unique_ptr<Tx>> Pool::Begin(TxMode mode) {
 }
 
 void Pool::Close() {
-  std::vector<std::unique_ptr<Connection>> idle;
+  std::vector<std::unique_ptr<SqliteConnection>> idle;
   {
     std::lock_guard lock(mu_);
     closed_ = true;

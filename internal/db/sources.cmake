@@ -1,5 +1,5 @@
 list(APPEND KORVALO_CORE_SOURCES
-  internal/db/conn.cpp
+  internal/db/sqlite_connection.cpp
   internal/db/pool.cpp
   internal/db/migrate.cpp
   internal/db/open.cpp
@@ -7,5 +7,6 @@ list(APPEND KORVALO_CORE_SOURCES
 )
 list(APPEND KORVALO_TEST_SOURCES
   internal/db/migrate_test.cpp
+  internal/db/named_test.cpp
   internal/db/pool_test.cpp
 )

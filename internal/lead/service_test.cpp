@@ -98,7 +98,7 @@ TEST_F(LeadServiceTest, OverlappingUpdatesDecideTheDateFromTheStatusTheyReplace)
   testing::PauseAfterRead slow_db(*pool_, std::chrono::milliseconds(300));
   Queries slow_queries = New(slow_db);
   Service slow = NewService(slow_queries);
-  korvalo::Result<Lead> slow_result;
+  Result<Lead> slow_result;
   std::thread slow_call([&] { slow_result = slow.Update(l->ID, Valid()); });
   slow_db.WaitForRead();
   CreateInput won = Valid();

@@ -39,9 +39,9 @@ class PauseAfterRead : public db::Runner {
   }
 
  protected:
-  Result<int64_t> Run(std::string_view sql, db::Params params, db::Connection::Mode mode,
+  Result<int64_t> Run(std::string_view sql, db::Params params, db::SqliteConnection::Mode mode,
                       const db::RowFn* on_row) override {
-    using Mode = db::Connection::Mode;
+    using Mode = db::SqliteConnection::Mode;
     if (mode == Mode::kExec) return inner_->Exec(sql, params);
     auto s = mode == Mode::kQuery ? inner_->Query(sql, params, *on_row)
                                   : inner_->QueryRow(sql, params, *on_row);

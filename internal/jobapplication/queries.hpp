@@ -73,6 +73,8 @@ class Queries {
   Result<std::vector<JobApplication>> ListJobApplications();
   Result<JobApplication> UpdateJobApplication(const UpdateJobApplicationParams& p);
   Result<int64_t> DeleteJobApplication(int64_t id);
+  // Compiles every statement these Queries run (see db::PrepareNamed).
+  Status PrepareAll();
   // A Queries whose statements run inside tx.
   Queries WithTx(db::DBTX& tx) const { return Queries(tx); }
   // Runs fn with a Queries inside one immediate transaction (db::DBTX::InImmediateTx).
