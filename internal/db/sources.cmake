@@ -2,6 +2,7 @@ list(APPEND KORVALO_CORE_SOURCES
   internal/db/sqlite_connection.cpp
   internal/db/pool.cpp
   internal/db/migrate.cpp
+  internal/db/migration_file.cpp
   internal/db/open.cpp
   internal/db/named.cpp
 )
