@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     bridge::Response r = registry.Handle(body);
     return shell::CallReply{r.status, std::move(r.body)};
   };
+  app.max_call_body = bridge::kMaxRequestBody;
   app.argv.assign(argv, argv + argc);
   app.on_second_launch = [](const shell::Launch& launch) {
     text::LogLine("second instance launch attempted, args: " + shell::FormatArgs(launch.argv));

@@ -65,7 +65,7 @@ describe("records reach the views", () => {
     expect(await page.getByRole("button", { name: /Late Co — HR Screening/ }).innerText()).toContain(localDate(0));
 
     await item.click();
-    const dialog = page.getByRole("dialog", { name: "Late Co" });
+    const dialog = page.getByRole("dialog", { name: "Late Co — Backend" });
     await dialog.waitFor();
     await page.keyboard.press("Escape");
     await dialog.waitFor({ state: "detached" });
@@ -76,10 +76,11 @@ describe("records reach the views", () => {
     await k.call("CreateLead", leadInput({ BusinessName: "Won Lead", Status: "Won" }));
     const page = await k.open({ storage: { "korvalo-sidebar-open": "true" } });
     await go(page, "Leads", "Kanban");
-    await page.getByRole("button", { name: /Open Lead/ }).waitFor();
-    expect(await page.getByRole("button", { name: /Won Lead/ }).count()).toBe(0);
+    // Cards only: each card's move menu button names the lead too.
+    await page.getByRole("button", { name: /^Open Lead/ }).waitFor();
+    expect(await page.getByRole("button", { name: /^Won Lead/ }).count()).toBe(0);
     await page.getByRole("switch", { name: "active only" }).click();
-    await page.getByRole("button", { name: /Won Lead/ }).waitFor();
+    await page.getByRole("button", { name: /^Won Lead/ }).waitFor();
 
     await go(page, "Leads", "Table"); // the switch holds across board and table
     await page.getByRole("button", { name: /Won Lead/ }).click();

@@ -96,6 +96,8 @@ function isOperationFailureLog(text: string, url: string): boolean {
 export interface OpenOptions {
   colorScheme?: "light" | "dark";
   viewport?: { width: number; height: number };
+  /** The browser's time zone (an IANA name); the machine's by default. */
+  timezoneId?: string;
   /** localStorage entries present before the page first loads. */
   storage?: Record<string, string>;
   /** Path to open; "/" by default. */
@@ -190,6 +192,7 @@ export function setupKorvalo(): Korvalo {
       const context = await running().browser.newContext({
         colorScheme: options.colorScheme ?? "light",
         viewport: options.viewport ?? { width: 1280, height: 800 },
+        timezoneId: options.timezoneId,
         // cpp-httplib brotli-compresses every answer anew when asked (about
         // 1.6 s for the bundle); the app serves its files uncompressed.
         extraHTTPHeaders: { "Accept-Encoding": "identity" },

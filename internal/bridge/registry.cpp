@@ -1,11 +1,10 @@
 #include "internal/bridge/registry.hpp"
 
 #include <fmt/format.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
-#include <cmath>
 
+#include "internal/bridge/parse.hpp"
 #include "internal/text/quote.hpp"
 
 namespace korvalo::bridge {
@@ -23,6 +22,9 @@ std::string_view TypeName(const rapidjson::Value& v) {
   }
   return "value";
 }
+
+// Outside text quoted in an error is cut after this many bytes.
+constexpr size_t kMaxQuoted = 200;
 
 std::string Ordinal(size_t i) { return fmt::format("argument {}", i + 1); }
 
@@ -46,14 +48,11 @@ CallStatus Args::ExpectCount(size_t n) const {
 
 CallResult<int64_t> Args::Id(size_t i) const {
   const auto& v = array_[static_cast<rapidjson::SizeType>(i)];
+  // The reader keeps an integer literal that fits 64 bits as an integer; a
+  // fraction, an exponent or a larger literal becomes a double, which would
+  // round to some other row's id.
   if (v.IsInt64()) return v.GetInt64();
   if (v.IsNumber()) {
-    // Integral doubles (1e3) are fine; fractions and values past int64 are not.
-    double d = v.GetDouble();
-    if (v.IsDouble() && std::isfinite(d) && d == std::trunc(d) && d >= -9.2233720368547758e18 &&
-        d < 9.2233720368547758e18) {
-      return static_cast<int64_t>(d);
-    }
     return TypeError(fmt::format("{} of {} must be an integer id, got a number that is not one",
                                  Ordinal(i), op_));
   }
@@ -80,7 +79,7 @@ CallStatus Args::Object(size_t i, std::span<const Field> fields) const {
     if (val.IsNull()) continue;
     if (!val.IsString()) {
       return TypeError(fmt::format("{} of {}: key {} must be a string or null, got {}", Ordinal(i),
-                                   op_, text::Quote(key), TypeName(val)));
+                                   op_, text::QuoteCut(key, kMaxQuoted), TypeName(val)));
     }
     std::string s(val.GetString(), val.GetStringLength());
     if (field->required) {
@@ -113,17 +112,19 @@ std::string ErrorBody(std::string_view kind, std::string_view message) {
   return std::string(buf.GetString(), buf.GetSize());
 }
 
+Response TooLargeResponse() {
+  return Response{400, ErrorBody(kTypeError, fmt::format("invalid request body: larger than {} MiB",
+                                                         kMaxRequestBody >> 20))};
+}
+
 Response Registry::Handle(std::string_view request_body) const {
   auto type_error = [](std::string msg) {
     return Response{400, ErrorBody(kTypeError, msg)};
   };
+  if (request_body.size() > kMaxRequestBody) return TooLargeResponse();
   rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseValidateEncodingFlag>(
-      request_body.data(), request_body.size());
-  if (doc.HasParseError()) {
-    return type_error(fmt::format("invalid request body: {} (at byte {})",
-                                  rapidjson::GetParseError_En(doc.GetParseError()),
-                                  doc.GetErrorOffset()));
+  if (auto parsed = ParseJson(request_body, doc); !parsed) {
+    return type_error("invalid request body: " + parsed.error());
   }
   if (!doc.IsObject()) return type_error("invalid request body: expected an object");
   auto name_it = doc.FindMember("name");
@@ -139,8 +140,8 @@ Response Registry::Handle(std::string_view request_body) const {
   }
   auto op = ops_.find(std::string(name));
   if (op == ops_.end()) {
-    return Response{404, ErrorBody(kReferenceError,
-                                   fmt::format("unknown operation {}", text::Quote(name)))};
+    return Response{404, ErrorBody(kReferenceError, fmt::format("unknown operation {}",
+                                                                text::QuoteCut(name, kMaxQuoted)))};
   }
   if (fail_hook_) {
     if (auto msg = fail_hook_(name)) return Response{500, ErrorBody(kRuntimeError, *msg)};

@@ -47,7 +47,9 @@ class Args {
 
   // Fails unless exactly n arguments were given.
   CallStatus ExpectCount(size_t n) const;
-  // Argument i (0-based) as a 64-bit integer; fractions and out-of-range numbers fail.
+  // Argument i (0-based) as a 64-bit integer. Only an integer literal within
+  // the 64-bit range is one: a fraction, an exponent (1e3, 1e-400) or a
+  // larger literal fails.
   CallResult<int64_t> Id(size_t i) const;
 
   // One key of an input object: exactly one of required/optional is set.
@@ -72,11 +74,20 @@ struct Response {
   std::string body;  // JSON
 };
 
+// The largest request body the bridge takes; a user's largest real record is
+// kilobytes. Front doors need read no further than one byte past it: Handle,
+// or a front door itself, refuses a longer body with TooLargeResponse().
+inline constexpr size_t kMaxRequestBody = 32u << 20;
+// 400 TypeError "invalid request body: larger than 32 MiB".
+Response TooLargeResponse();
+
 class Registry {
  public:
   // Binds name to op. Call before serving; not thread-safe.
   void Register(std::string name, Operation op);
-  // Handles one request body. Thread-safe; calls may overlap.
+  // Handles one request body: refuses one past kMaxRequestBody or nested
+  // deeper than kMaxJsonDepth before building anything from it. Thread-safe;
+  // calls may overlap.
   Response Handle(std::string_view request_body) const;
 
   // Test seam (korvalo-devserver --test-endpoints only): consulted before a

@@ -13,6 +13,15 @@ constexpr std::string_view kJobs = "korvalo/internal/jobapplication.Handler.";
 constexpr std::string_view kRounds = "korvalo/internal/interviewround.Handler.";
 constexpr std::string_view kLeads = "korvalo/internal/lead.Handler.";
 
+// depth opening brackets followed by as many closing ones.
+std::string Nested(size_t depth, std::string_view open, std::string_view close) {
+  std::string s;
+  for (size_t i = 0; i < depth; ++i) s += open;
+  s += "1";
+  for (size_t i = 0; i < depth; ++i) s += close;
+  return s;
+}
+
 class BridgeTest : public testing::DbTest {
  protected:
   void SetUp() override {
@@ -121,6 +130,7 @@ TEST_F(BridgeTest, BadCallsGetClearErrorsAndWriteNothing) {
   };
   const std::string create = std::string(kLeads) + "CreateLead";
   const std::string del = std::string(kLeads) + "DeleteLead";
+  ASSERT_EQ(Call(kLeads, "CreateLead", R"([{"BusinessName":"Kept","Status":"Won"}])").status, 200);
   const Case cases[] = {
       {"garbage", "not json", 400, "TypeError", "invalid request body"},
       {"trailing garbage", "{\"name\":\"x\",\"args\":[]} x", 400, "TypeError",
@@ -145,6 +155,29 @@ TEST_F(BridgeTest, BadCallsGetClearErrorsAndWriteNothing) {
        "TypeError", "must be an integer id"},
       {"string id", "{\"name\":\"" + del + "\",\"args\":[\"1\"]}", 400, "TypeError",
        "must be an integer id, got string"},
+      // Read as doubles, these would round to row 1, the smallest id, 0, 1000.
+      {"id with a fraction that rounds away", "{\"name\":\"" + del +
+       "\",\"args\":[1.0000000000000001]}", 400, "TypeError",
+       "argument 1 of DeleteLead must be an integer id, got a number that is not one"},
+      {"id one below int64", "{\"name\":\"" + del + "\",\"args\":[-9223372036854775809]}", 400,
+       "TypeError", "must be an integer id"},
+      {"id underflowing to zero", "{\"name\":\"" + del + "\",\"args\":[1e-400]}", 400,
+       "TypeError", "must be an integer id"},
+      {"id with an exponent", "{\"name\":\"" + del + "\",\"args\":[1e3]}", 400, "TypeError",
+       "must be an integer id"},
+      {"id written as 1.0", "{\"name\":\"" + del + "\",\"args\":[1.0]}", 400, "TypeError",
+       "must be an integer id"},
+      // No call nests deeper than 3; the reader stops at the bracket past 64
+      // before building anything, however deep the body goes.
+      {"nesting at the limit", "{\"name\":\"" + create + "\",\"args\":[" + Nested(62, "[", "]") +
+       "]}", 400, "TypeError", "argument 1 of CreateLead must be an object, got array"},
+      {"arrays past the limit", "{\"name\":\"" + create + "\",\"args\":[" +
+       Nested(63, "[", "]") + "]}", 400, "TypeError",
+       "invalid request body: nested deeper than 64 levels (at byte "},
+      {"objects past the limit", "{\"name\":\"" + create + "\",\"args\":[" +
+       Nested(63, "{\"a\":", "}") + "]}", 400, "TypeError", "nested deeper than 64 levels"},
+      {"131072 open brackets", std::string(131072, '['), 400, "TypeError",
+       "invalid request body: nested deeper than 64 levels (at byte 64)"},
       {"required null is empty", "{\"name\":\"" + create + "\",\"args\":[{\"BusinessName\":null}]}",
        500, "RuntimeError", "business_name is required"},
   };
@@ -158,8 +191,30 @@ TEST_F(BridgeTest, BadCallsGetClearErrorsAndWriteNothing) {
     EXPECT_STREQ(d["kind"].GetString(), c.kind);
     EXPECT_NE(std::string(d["message"].GetString()).find(c.message), std::string::npos) << r.body;
   }
-  // An integral double is an id.
-  EXPECT_EQ(registry_.Handle("{\"name\":\"" + del + "\",\"args\":[1e3]}").status, 200);
+  EXPECT_EQ(Scalar("SELECT group_concat(id) FROM leads"), "1");
+  // The extremes of the 64-bit range are ids (of no row here).
+  for (const char* id : {"-9223372036854775808", "9223372036854775807", "-0"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(registry_.Handle("{\"name\":\"" + del + "\",\"args\":[" + id + "]}").body, "null");
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM leads"), "1");
+}
+
+// Outside input is never echoed in full, and a body past the limit is
+// refused before it is parsed.
+TEST_F(BridgeTest, OversizedInputGetsBoundedErrors) {
+  const std::string name = "korvalo/internal/lead.Handler." + std::string(1 << 20, 'x');
+  auto r = registry_.Handle("{\"name\":\"" + name + "\",\"args\":[]}");
+  EXPECT_EQ(r.status, 404);
+  EXPECT_EQ(r.body, R"({"kind":"ReferenceError","message":"unknown operation \")" +
+                        name.substr(0, 200) + R"x(\"... (1048606 bytes)"})x");
+
+  std::string big = "{\"name\":\"" + std::string(kLeads) + "CreateLead\",\"args\":[{\"Notes\":\"" +
+                    std::string(kMaxRequestBody, 'x') + "\"}]}";
+  auto too_large = registry_.Handle(big);
+  EXPECT_EQ(too_large.status, 400);
+  EXPECT_EQ(too_large.body,
+            R"({"kind":"TypeError","message":"invalid request body: larger than 32 MiB"})");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM leads"), "0");
 }
 

@@ -1,5 +1,6 @@
 list(APPEND KORVALO_CORE_SOURCES
   internal/bridge/json.cpp
+  internal/bridge/parse.cpp
   internal/bridge/registry.cpp
 )
 list(APPEND KORVALO_TEST_SOURCES

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -26,7 +27,6 @@ constexpr const char* kScheme = "korvalo";
 constexpr std::string_view kOrigin = "korvalo://app";
 constexpr std::string_view kAppPrefix = "korvalo://app/";
 constexpr std::string_view kBridgePath = "/__bridge/call";
-constexpr size_t kMaxCallBody = 64u << 20;
 // How long a later launch keeps trying to reach the running instance.
 constexpr auto kHandOverPatience = std::chrono::seconds(3);
 
@@ -336,13 +336,17 @@ class GtkShell final : public Shell {
   // Worker thread: reads the body, runs the call, queues the answer.
   static void RunCall(gpointer item, gpointer) {
     auto* call = static_cast<PendingCall*>(item);
+    // Past the limit the rest is left unread: the handler refuses the cut
+    // body for its length without parsing it.
+    const size_t cap = call->shell->options_.max_call_body + 1;
     std::string body;
     bool read_ok = true;
     if (call->body != nullptr) {
       char buf[16384];
-      while (true) {
-        gssize n = g_input_stream_read(call->body, buf, sizeof buf, nullptr, nullptr);
-        if (n < 0 || body.size() + static_cast<size_t>(n) > kMaxCallBody) {
+      while (body.size() < cap) {
+        gssize n = g_input_stream_read(call->body, buf, std::min(sizeof buf, cap - body.size()),
+                                       nullptr, nullptr);
+        if (n < 0) {
           read_ok = false;
           break;
         }

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <string.h>
@@ -16,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include "internal/bridge/parse.hpp"
+#include "internal/text/clock.hpp"
 #include "internal/text/file.hpp"
 
 namespace korvalo::shell {
@@ -97,21 +98,26 @@ std::string EncodeLaunch(const Launch& launch) {
   return out;
 }
 
-bool DecodeLaunch(std::string_view line, Launch& out) {
+// Reads a hand-over line with the same bounded reader as the bridge: any
+// line, however nested, is refused with a reason rather than recursed into.
+Result<Launch> DecodeLaunch(std::string_view line) {
   rapidjson::Document doc;
-  doc.Parse(line.data(), line.size());
-  if (doc.HasParseError() || !doc.IsObject()) return false;
+  if (auto parsed = bridge::ParseJson(line, doc, {.require_utf8 = false}); !parsed) {
+    return Fail(parsed.error());
+  }
+  auto shape = [] { return Fail(R"(expected {"cwd": string, "argv": [string, ...]})"); };
+  if (!doc.IsObject()) return shape();
   auto cwd = doc.FindMember("cwd");
   auto argv = doc.FindMember("argv");
-  if (cwd == doc.MemberEnd() || !cwd->value.IsString()) return false;
-  if (argv == doc.MemberEnd() || !argv->value.IsArray()) return false;
+  if (cwd == doc.MemberEnd() || !cwd->value.IsString()) return shape();
+  if (argv == doc.MemberEnd() || !argv->value.IsArray()) return shape();
+  Launch out;
   out.cwd.assign(cwd->value.GetString(), cwd->value.GetStringLength());
-  out.argv.clear();
   for (const auto& a : argv->value.GetArray()) {
-    if (!a.IsString()) return false;
+    if (!a.IsString()) return shape();
     out.argv.emplace_back(a.GetString(), a.GetStringLength());
   }
-  return true;
+  return out;
 }
 
 bool WaitFor(int fd, short events, int timeout_ms) {
@@ -134,19 +140,22 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-// Reads up to and including the first '\n'; false on timeout, EOF or excess.
-bool ReadLine(int fd, std::string& line) {
-  line.clear();
+// Reads up to the first '\n' and returns the line without it; fails on
+// timeout, end of stream or a line past kMaxMessage.
+Result<std::string> ReadLine(int fd) {
+  std::string line;
   char buf[4096];
   while (line.find('\n') == std::string::npos) {
-    if (line.size() > kMaxMessage || !WaitFor(fd, POLLIN, kIoTimeoutMs)) return false;
+    if (line.size() > kMaxMessage) return Fail("line longer than 1 MiB");
+    if (!WaitFor(fd, POLLIN, kIoTimeoutMs)) return Fail("no complete line within 5 s");
     ssize_t n = ::recv(fd, buf, sizeof buf, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return Fail(std::string("recv: ") + ::strerror(errno));
+    if (n == 0) return Fail("closed before the end of the line");
     line.append(buf, static_cast<size_t>(n));
   }
   line.resize(line.find('\n'));
-  return true;
+  return line;
 }
 
 }  // namespace
@@ -181,12 +190,17 @@ struct InstanceLock::Impl {
       if ((fds[0].revents & POLLIN) == 0) continue;
       Fd conn(::accept4(listen_fd.get(), nullptr, nullptr, SOCK_CLOEXEC));
       if (!conn.valid()) continue;
-      std::string line;
-      Launch launch;
-      if (!ReadLine(conn.get(), line) || !DecodeLaunch(line, launch)) continue;
+      auto line = ReadLine(conn.get());
+      auto launch = line ? DecodeLaunch(*line) : std::unexpected(line.error());
+      if (!launch) {
+        // Only a process of this user reaches the socket; still, a bad
+        // message must never take the running program down.
+        text::LogLine("instance socket: ignored a malformed hand-over: " + launch.error().message);
+        continue;
+      }
       if (!WriteAll(conn.get(), kAck)) continue;
       conn.Reset();
-      if (on_launch) on_launch(launch);
+      if (on_launch) on_launch(*launch);
     }
   }
 };
@@ -267,8 +281,10 @@ Status HandOver(const std::string& dir, const Launch& launch, std::chrono::milli
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) != 0) {
       last_error = text::SysError("connect", addr->sun_path, errno).message;
     } else {
-      std::string ack;
-      if (WriteAll(fd.get(), message) && ReadLine(fd.get(), ack) && ack + "\n" == kAck) return {};
+      if (WriteAll(fd.get(), message)) {
+        auto ack = ReadLine(fd.get());
+        if (ack && *ack + "\n" == kAck) return {};
+      }
       last_error = "no acknowledgement from " + std::string(addr->sun_path);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(25));

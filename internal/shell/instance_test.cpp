@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -62,7 +63,8 @@ TEST_F(InstanceTest, SecondLaunchHandsOverToHolder) {
   ASSERT_TRUE(second) << second.error().message;
   EXPECT_EQ(*second, nullptr) << "the lock is already held";
 
-  Launch launch{"/work dir", {"/usr/bin/korvalo", "a b", "\"quoted\"", "ünï"}};
+  // Arguments are bytes: one that is not UTF-8 is handed over unchanged.
+  Launch launch{"/work dir", {"/usr/bin/korvalo", "a b", "\"quoted\"", "ünï", "\xff.csv"}};
   ASSERT_TRUE(HandOver(dir_, launch, milliseconds(2000)));
   std::unique_lock lock(got.mu);
   ASSERT_TRUE(
@@ -127,20 +129,49 @@ TEST_F(InstanceTest, HandOverWithoutHolderFailsAfterRetrying) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(200));
 }
 
+// No line can crash the holder: each bad one is logged, left unacknowledged
+// and ignored, and the next hand-over still goes through.
 TEST_F(InstanceTest, HolderIgnoresGarbageAndKeepsListening) {
   Received got;
   auto holder = InstanceLock::Acquire(dir_, got.Handler());
   ASSERT_TRUE(holder && *holder);
-  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  struct Case {
+    const char* name;
+    std::string line;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"not json", "not json", "Invalid value."},
+      {"deep nesting", std::string(200000, '[') + std::string(200000, ']'),
+       "nested deeper than 64 levels (at byte 64)"},
+      {"wrong shape", R"({"cwd":"/","argv":[1]})", R"(expected {"cwd": string, "argv": [)"},
+      {"no end of line", "", "closed before the end of the line"},
+  };
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   std::string path = dir_ + "/instance.sock";
   memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(write(fd, "not json\n", 9), 9);
-  char buf[8];
-  EXPECT_EQ(read(fd, buf, sizeof buf), 0) << "closed without an acknowledgement";
-  close(fd);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    testing::internal::CaptureStderr();
+    std::string data = c.line.empty() ? "" : c.line + "\n";
+    for (size_t off = 0; off < data.size();) {
+      ssize_t n = write(fd, data.data() + off, data.size() - off);
+      ASSERT_GT(n, 0);
+      off += static_cast<size_t>(n);
+    }
+    if (data.empty()) shutdown(fd, SHUT_WR);
+    char buf[8];
+    EXPECT_EQ(read(fd, buf, sizeof buf), 0) << "closed without an acknowledgement";
+    close(fd);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("instance socket: ignored a malformed hand-over: "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  }
   EXPECT_TRUE(HandOver(dir_, Launch{"/", {"ok"}}, milliseconds(2000)));
   (*holder)->Release();
   std::lock_guard lock(got.mu);

@@ -33,6 +33,9 @@ struct AppOptions {
   std::string app_id;                   // reverse-domain identifier shared by all instances
   std::span<const embed::File> assets;  // the page, served as the web root
   CallHandler call;                     // the bound services
+  // The shell reads at most max_call_body + 1 bytes of a call's body; a
+  // longer body reaches call cut to that length, for call to refuse.
+  size_t max_call_body = 0;
   std::vector<std::string> argv;        // handed to the running instance, if any
   InstanceLock::LaunchHandler on_second_launch;  // runs in the first instance
 };

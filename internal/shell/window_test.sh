@@ -145,6 +145,21 @@ else
   [ "$(windows | wc -l)" = 1 ] || fail "$(windows | wc -l) windows after the second launch"
   [ -s "$root/second.err" ] && fail "the second instance wrote: $(cat "$root/second.err")"
 
+  case_name=hostile-hand-over
+  # 400,000 brackets on the instance socket: one log line, no acknowledgement,
+  # and the running program carries on.
+  perl -MIO::Socket::UNIX -e '
+    my $s = IO::Socket::UNIX->new(Peer => $ARGV[0]) or die "connect: $!\n";
+    print $s "[" x 200000, "]" x 200000, "\n";
+    exit(defined(<$s>) ? 1 : 0);' "$XDG_RUNTIME_DIR/app.korvalo.Korvalo/instance.sock" ||
+    fail "the hand-over could not be sent or was acknowledged"
+  for i in $(seq 1 20); do grep -q 'malformed hand-over' "$err" && break; sleep 0.5; done
+  kill -0 "$pid" 2>/dev/null || fail "the running instance died: $(cat "$err")"
+  grep -qxE "${stamp}instance socket: ignored a malformed hand-over: nested deeper than 64 levels \(at byte 64\)" \
+    "$err" || fail "malformed hand-over line missing or wrong: $(cat "$err")"
+  [ "$(log_lines "$err")" = 2 ] || fail "first instance logged $(log_lines "$err") lines, want 2: $(cat "$err")"
+  [ "$(windows | wc -l)" = 1 ] || fail "$(windows | wc -l) windows after the hostile hand-over"
+
   case_name=close
   close_window
   [ -e "$db-journal" ] && fail "a rollback journal was left behind"

@@ -85,4 +85,14 @@ std::string Quote(std::string_view s) {
   return out;
 }
 
+std::string QuoteCut(std::string_view s, size_t max_bytes) {
+  if (s.size() <= max_bytes) return Quote(s);
+  size_t cut = max_bytes;
+  // Back off over continuation bytes so the last character is not split.
+  for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80; ++i) {
+    --cut;
+  }
+  return fmt::format("{}... ({} bytes)", Quote(s.substr(0, cut)), s.size());
+}
+
 }  // namespace korvalo::text

@@ -11,4 +11,10 @@ namespace korvalo::text {
 // punctuation, symbols and the ASCII space) unchanged.
 std::string Quote(std::string_view s);
 
+// Quote(s) when s has at most max_bytes bytes. Otherwise quotes only its first
+// max_bytes bytes (fewer, so as not to split a UTF-8 sequence) and marks the
+// cut after the closing quote with "..." and the full length, as in
+// "abc"... (52428800 bytes). For echoing outside input in error texts.
+std::string QuoteCut(std::string_view s, size_t max_bytes);
+
 }  // namespace korvalo::text

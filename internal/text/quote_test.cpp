@@ -44,5 +44,24 @@ TEST(QuoteTest, Cases) {
   }
 }
 
+TEST(QuoteCutTest, CutsLongTextAtACharacterAndMarksIt) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"fits", "abcd", R"("abcd")"},
+      {"cut", "abcdef", R"("abcd"... (6 bytes))"},
+      {"no split character", "ab\xc3\xbc\xc3\xbc", "\"ab\xc3\xbc\"... (6 bytes)"},
+      {"four-byte character dropped whole", "abc\xf0\x9f\x98\x80", R"("abc"... (7 bytes))"},
+      {"invalid bytes still escaped", "\xff\xff\xff\xff\xff", R"("\xff\xff\xff\xff"... (5 bytes))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(QuoteCut(c.in, 4), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace korvalo::text

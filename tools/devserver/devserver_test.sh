@@ -52,6 +52,27 @@ call "runtime error" 500 '"message":"get lead 9: sql: no rows in result set"' "$
   '[9,{"BusinessName":"Cafe","Status":"Lost"}]'
 call "unknown op" 404 '"kind":"ReferenceError"' "$L.Nope" "[]"
 
+# Hostile bodies: each gets a clear refusal, and the server answers the next call.
+hostile() {  # name, status, substring, body file
+  check "$1" "$2" "$3" -H 'Content-Type: application/json' --data-binary "@$4" "$base/__bridge/call"
+  call "$1: next call" 200 'null' "$L.ListLeads" "[]"
+}
+bytes() { head -c "$1" /dev/zero | tr '\0' "$2"; }  # count, character
+{ bytes 131072 '['; bytes 131072 ']'; } >"$tmp/deep"
+hostile "deep nesting" 400 'nested deeper than 64 levels (at byte 64)' "$tmp/deep"
+{ printf '{"name":"korvalo/internal/%s","args":[' "$L.CreateLead"; bytes 70 '['; bytes 70 ']'
+  printf ']}'; } >"$tmp/deep-args"
+hostile "deep arguments" 400 'nested deeper than 64 levels' "$tmp/deep-args"
+printf '{"name":"korvalo/internal/%s","args":[1.0000000000000001]}' "$L.DeleteLead" >"$tmp/id"
+hostile "inexact id" 400 'argument 1 of DeleteLead must be an integer id' "$tmp/id"
+{ printf '{"name":"'; bytes 1048576 x; printf '","args":[]}'; } >"$tmp/name"
+hostile "huge name" 404 'xxxx\"... (1048576 bytes)"}' "$tmp/name"
+{ printf '{"name":"korvalo/internal/%s","args":[{"Notes":"' "$L.CreateLead"; bytes 33554432 x
+  printf '"}]}'; } >"$tmp/big"
+hostile "body past 32 MiB" 400 '"message":"invalid request body: larger than 32 MiB"' "$tmp/big"
+check "deep dialog answers" 400 'expected an array' -H 'Content-Type: application/json' \
+  --data-binary "@$tmp/deep" "$base/__test/dialogs"
+
 check "foreign Host" 403 'Host' -H 'Host: attacker.example' "$base/"
 check "foreign Origin" 403 'Origin' -H 'Origin: http://attacker.example' \
   -H 'Content-Type: application/json' -d '{"name":"x","args":[]}' "$base/__bridge/call"

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "internal/bridge/parse.hpp"
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
 #include "internal/graph.hpp"
@@ -116,8 +117,7 @@ void AddTestEndpoints(httplib::Server& svr, korvalo::devserver::ScriptedDialogs&
                       FailTable& fails) {
   svr.Post("/__test/dialogs", [&](const httplib::Request& req, httplib::Response& res) {
     rapidjson::Document doc;
-    doc.Parse(req.body.data(), req.body.size());
-    if (doc.HasParseError() || !doc.IsArray()) {
+    if (!korvalo::bridge::ParseJson(req.body, doc, {.require_utf8 = false}) || !doc.IsArray()) {
       return Json(res, 400, korvalo::bridge::ErrorBody("TypeError", "expected an array"));
     }
     std::vector<DialogAnswer> answers;
@@ -163,9 +163,8 @@ void AddTestEndpoints(httplib::Server& svr, korvalo::devserver::ScriptedDialogs&
   });
   svr.Post("/__test/fail", [&](const httplib::Request& req, httplib::Response& res) {
     rapidjson::Document doc;
-    doc.Parse(req.body.data(), req.body.size());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("name") ||
-        !doc["name"].IsString()) {
+    if (!korvalo::bridge::ParseJson(req.body, doc, {.require_utf8 = false}) || !doc.IsObject() ||
+        !doc.HasMember("name") || !doc["name"].IsString()) {
       return Json(res, 400, korvalo::bridge::ErrorBody("TypeError", "expected {name, message, times}"));
     }
     std::string message = doc.HasMember("message") && doc["message"].IsString()
@@ -209,7 +208,20 @@ int main(int argc, char** argv) {
   if (opt.test_endpoints) {
     registry.SetFailHook([&](std::string_view name) { return fails.Take(name); });
   }
-  svr.set_payload_max_length(256u << 20);
+  // A larger body is skipped unread and answered 413, which the error
+  // handler turns into the bridge's own refusal. (httplib also answers 413
+  // to a form-encoded body past 8 KiB; that one is left as it is.)
+  svr.set_payload_max_length(korvalo::bridge::kMaxRequestBody);
+  svr.set_error_handler(httplib::Server::HandlerWithResponse(
+      [](const httplib::Request& req, httplib::Response& res) {
+        if (res.status != 413 ||
+            req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
+          return httplib::Server::HandlerResponse::Unhandled;
+        }
+        auto r = korvalo::bridge::TooLargeResponse();
+        Json(res, r.status, std::move(r.body));
+        return httplib::Server::HandlerResponse::Handled;
+      }));
 
   int port = opt.port == 0 ? svr.bind_to_any_port("127.0.0.1") : opt.port;
   if (opt.port != 0 && !svr.bind_to_port("127.0.0.1", opt.port)) port = -1;

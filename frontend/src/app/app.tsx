@@ -1,5 +1,6 @@
 import { Toaster } from "@/components/ui/sonner";
 import { TooltipProvider } from "@/components/ui/tooltip";
+import { ApplicationAddRow } from "@/features/jobs/application-add-row";
 import { ApplicationDialog } from "@/features/jobs/application-dialog";
 import { JobBoard } from "@/features/jobs/job-board";
 import { JobDashboard } from "@/features/jobs/job-dashboard";
@@ -8,7 +9,8 @@ import { LeadBoard } from "@/features/leads/lead-board";
 import { LeadDashboard } from "@/features/leads/lead-dashboard";
 import { LeadDialog } from "@/features/leads/lead-dialog";
 import { LeadTable } from "@/features/leads/lead-table";
-import type { Prefs } from "@/lib/prefs";
+import { useCallback, useState } from "react";
+import { PREF_KEYS, writeHintDismissed, type Prefs } from "@/lib/prefs";
 import { useExportToCSV } from "@/lib/queries";
 import { ViewErrorBoundary } from "./error-boundary";
 import { HeaderBar } from "./header-bar";
@@ -17,19 +19,53 @@ import { UiStateProvider, useUiState } from "./ui-state";
 import { useSidebar } from "./use-sidebar";
 import { useTheme } from "./use-theme";
 
-function SectionView() {
+/** A tip's dismissal: read once at page load, stored at once and for good. */
+function useTipDismissed(initial: boolean, key: Parameters<typeof writeHintDismissed>[1]) {
+  const [dismissed, setDismissed] = useState(initial);
+  const dismiss = useCallback(() => {
+    writeHintDismissed(window.localStorage, key);
+    setDismissed(true);
+  }, [key]);
+  return [dismissed, dismiss] as const;
+}
+
+// Held by the frame, so a dismissed tip stays away when the section changes.
+interface Tips {
+  jobTipDismissed: boolean;
+  dismissJobTip: () => void;
+  leadTipDismissed: boolean;
+  dismissLeadTip: () => void;
+}
+
+function SectionView({ tips }: { tips: Tips }) {
   const ui = useUiState();
   switch (ui.section) {
     case "job-dashboard":
       return <JobDashboard onItemClick={ui.setOpenApplication} />;
     case "job-kanban":
-      return <JobBoard settings={ui.jobSettings} onCardClick={ui.setOpenApplication} />;
+      return (
+        <JobBoard
+          settings={ui.jobSettings}
+          onCardClick={ui.setOpenApplication}
+          tipDismissed={tips.jobTipDismissed}
+          onDismissTip={tips.dismissJobTip}
+        />
+      );
     case "job-table":
-      return <JobTable settings={ui.jobSettings} onRowClick={ui.setOpenApplication} />;
+      return (
+        <JobTable settings={ui.jobSettings} onRowClick={ui.setOpenApplication} addRow={<ApplicationAddRow />} />
+      );
     case "lead-dashboard":
       return <LeadDashboard />;
     case "lead-kanban":
-      return <LeadBoard activeOnly={ui.leadActiveOnly} onCardClick={ui.setOpenLead} />;
+      return (
+        <LeadBoard
+          activeOnly={ui.leadActiveOnly}
+          onCardClick={ui.setOpenLead}
+          tipDismissed={tips.leadTipDismissed}
+          onDismissTip={tips.dismissLeadTip}
+        />
+      );
     case "lead-table":
       return <LeadTable activeOnly={ui.leadActiveOnly} onRowClick={ui.setOpenLead} />;
   }
@@ -39,6 +75,11 @@ function Frame({ prefs }: { prefs: Prefs }) {
   const ui = useUiState();
   const sidebar = useSidebar(prefs.sidebarOpen);
   const { theme, toggle: toggleTheme } = useTheme();
+  const [jobTipDismissed, dismissJobTip] = useTipDismissed(prefs.kanbanHintDismissed, PREF_KEYS.kanbanHintDismissed);
+  const [leadTipDismissed, dismissLeadTip] = useTipDismissed(
+    prefs.leadKanbanHintDismissed,
+    PREF_KEYS.leadKanbanHintDismissed,
+  );
   // The backend reports the export's outcome in its own message boxes; the
   // page only shows that it is busy and drops the result and any error.
   const exportCall = useExportToCSV();
@@ -61,6 +102,7 @@ function Frame({ prefs }: { prefs: Prefs }) {
           <HeaderBar
             section={ui.section}
             onToggleSidebar={sidebar.toggle}
+            onSelectSection={ui.setSection}
             jobSettings={ui.jobSettings}
             onJobSettings={ui.setJobSettings}
             leadActiveOnly={ui.leadActiveOnly}
@@ -68,7 +110,7 @@ function Frame({ prefs }: { prefs: Prefs }) {
           />
           <main className="min-w-0 flex-1">
             <ViewErrorBoundary key={ui.section}>
-              <SectionView />
+              <SectionView tips={{ jobTipDismissed, dismissJobTip, leadTipDismissed, dismissLeadTip }} />
             </ViewErrorBoundary>
           </main>
         </div>

@@ -1,6 +1,15 @@
-import { PanelLeftIcon } from "lucide-react";
-import { useId } from "react";
+import { CheckIcon, MenuIcon, PanelLeftIcon } from "lucide-react";
+import { Fragment, useId } from "react";
 import { Button } from "@/components/ui/button";
+import {
+  DropdownMenu,
+  DropdownMenuContent,
+  DropdownMenuGroup,
+  DropdownMenuItem,
+  DropdownMenuLabel,
+  DropdownMenuSeparator,
+  DropdownMenuTrigger,
+} from "@/components/ui/dropdown-menu";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { Switch } from "@/components/ui/switch";
 import {
@@ -10,7 +19,44 @@ import {
   isSortBy,
   type JobSettings,
 } from "@/lib/view-settings";
+import { SECTION_GROUPS } from "./sidebar";
 import type { Section } from "./ui-state";
+
+/** Below 768 px, where the sidebar is hidden, the way to the other sections. */
+function SectionsMenu({ section, onSelect }: { section: Section; onSelect: (s: Section) => void }) {
+  const labelId = useId();
+  return (
+    <DropdownMenu>
+      <DropdownMenuTrigger asChild>
+        <Button variant="ghost" size="sm" className="md:hidden">
+          <MenuIcon aria-hidden="true" />
+          Sections
+        </Button>
+      </DropdownMenuTrigger>
+      <DropdownMenuContent align="start" className="w-48">
+        {SECTION_GROUPS.map((group, i) => (
+          <Fragment key={group.title}>
+            {i > 0 && <DropdownMenuSeparator />}
+            <DropdownMenuGroup aria-labelledby={`${labelId}-${i}`}>
+              <DropdownMenuLabel id={`${labelId}-${i}`}>{group.title}</DropdownMenuLabel>
+              {group.items.map((item) => (
+                <DropdownMenuItem
+                  key={item.section}
+                  aria-current={item.section === section ? "page" : undefined}
+                  onSelect={() => onSelect(item.section)}
+                >
+                  <item.icon aria-hidden="true" />
+                  <span className="flex-1">{item.label}</span>
+                  {item.section === section && <CheckIcon aria-hidden="true" />}
+                </DropdownMenuItem>
+              ))}
+            </DropdownMenuGroup>
+          </Fragment>
+        ))}
+      </DropdownMenuContent>
+    </DropdownMenu>
+  );
+}
 
 function ActiveOnly({ checked, onChange }: { checked: boolean; onChange: (on: boolean) => void }) {
   const id = useId();
@@ -30,6 +76,7 @@ function ActiveOnly({ checked, onChange }: { checked: boolean; onChange: (on: bo
 export function HeaderBar({
   section,
   onToggleSidebar,
+  onSelectSection,
   jobSettings,
   onJobSettings,
   leadActiveOnly,
@@ -37,6 +84,7 @@ export function HeaderBar({
 }: {
   section: Section;
   onToggleSidebar: () => void;
+  onSelectSection: (s: Section) => void;
   jobSettings: JobSettings;
   onJobSettings: (patch: Partial<JobSettings>) => void;
   leadActiveOnly: boolean;
@@ -50,6 +98,7 @@ export function HeaderBar({
         <PanelLeftIcon />
         <span className="sr-only">Toggle Sidebar</span>
       </Button>
+      <SectionsMenu section={section} onSelect={onSelectSection} />
       {jobsTools && (
         <>
           <Select

@@ -14,7 +14,9 @@ import type { Theme } from "@/lib/prefs";
 import { cn } from "@/lib/utils";
 import type { Section } from "./ui-state";
 
-const GROUPS: { title: string; items: { section: Section; label: string; icon: LucideIcon }[] }[] = [
+/** The six sections in two groups, as the sidebar and the narrow window's
+ * section menu list them. */
+export const SECTION_GROUPS: { title: string; items: { section: Section; label: string; icon: LucideIcon }[] }[] = [
   {
     title: "Jobs",
     items: [
@@ -134,7 +136,7 @@ export function Sidebar({
         )}
       >
         <nav aria-label="Sections" className="flex min-h-0 flex-1 flex-col gap-2 overflow-y-auto overflow-x-hidden p-2">
-          {GROUPS.map((group) => (
+          {SECTION_GROUPS.map((group) => (
             <div key={group.title} role="group" aria-labelledby={`sidebar-group-${group.title}`} className="flex flex-col gap-1">
               <div
                 id={`sidebar-group-${group.title}`}

@@ -1,47 +1,402 @@
-import type { ReactNode } from "react";
+import {
+  DndContext,
+  DragOverlay,
+  MouseSensor,
+  TouchSensor,
+  pointerWithin,
+  useDraggable,
+  useDroppable,
+  useSensor,
+  useSensors,
+  type Announcements,
+  type CollisionDetection,
+  type DragEndEvent,
+  type DragStartEvent,
+  type UniqueIdentifier,
+} from "@dnd-kit/core";
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { ArrowRightLeftIcon, InfoIcon, XIcon } from "lucide-react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { Alert, AlertAction, AlertDescription } from "@/components/ui/alert";
+import { Button } from "@/components/ui/button";
+import {
+  DropdownMenu,
+  DropdownMenuContent,
+  DropdownMenuItem,
+  DropdownMenuLabel,
+  DropdownMenuTrigger,
+} from "@/components/ui/dropdown-menu";
 import { Skeleton } from "@/components/ui/skeleton";
-import { solidStatusClasses } from "@/components/status-badge";
 import { cn } from "@/lib/utils";
 
-export interface BoardColumn<T> {
-  status: string;
-  items: T[];
+/** What a feature tells the board about its records: their statuses,
+ * colours, names and card content. */
+export interface BoardSpec<T> {
+  /** The columns, in order. */
+  statuses: readonly string[];
+  id: (item: T) => number;
+  status: (item: T) => string;
+  /** A short name of the record for the move button and announcements. */
+  name: (item: T) => string;
+  /** Classes of a column head on the status's solid colours. */
+  headClasses: (status: string) => string;
+  /** Classes of a card frame: its left edge and background tint. */
+  cardClasses: (status: string) => string;
+  /** The ring colour of a dragged card. */
+  ringClasses: (status: string) => string;
+  /** The card's content. */
+  renderCard: (item: T) => ReactNode;
 }
 
-/** Status columns side by side, scrolling sideways when wider than the view. */
+/** The tip banner's text and state; dismissing it is for good. */
+export interface BoardTip {
+  text: string;
+  dismissed: boolean;
+  onDismiss: () => void;
+}
+
+// A drag starts after 5 px of movement or a 200 ms hold (the sensor starts
+// strictly past its distance, hence just under 5); a touch after a 250 ms
+// hold with at most 5 px of movement.
+const MOUSE_ACTIVATION = { distance: 4.99, delay: 200, tolerance: Number.POSITIVE_INFINITY };
+const TOUCH_ACTIVATION = { delay: 250, tolerance: 5 };
+
+/** The column under the pointer; with the pointer over none, the column the
+ * dragged card overlaps most. */
+export const columnUnderPointerOrMostOverlapped: CollisionDetection = (args) => {
+  const under = pointerWithin(args);
+  if (under.length > 0) return under;
+  const r = args.collisionRect;
+  let best: { id: UniqueIdentifier; area: number } | null = null;
+  for (const container of args.droppableContainers) {
+    const c = args.droppableRects.get(container.id);
+    if (!c) continue;
+    const w = Math.min(r.left + r.width, c.left + c.width) - Math.max(r.left, c.left);
+    const h = Math.min(r.top + r.height, c.top + c.height) - Math.max(r.top, c.top);
+    const area = w > 0 && h > 0 ? w * h : 0;
+    if (area > 0 && (best === null || area > best.area)) best = { id: container.id, area };
+  }
+  return best === null ? [] : [{ id: best.id, data: { value: best.area } }];
+};
+
+/** The status a drop asks for, or null when the drop changes nothing: no
+ * target, a target that is not a column, a record no longer visible, or
+ * its own column. */
+export function dropTarget<T>(
+  spec: Pick<BoardSpec<T>, "id" | "status">,
+  items: readonly T[],
+  activeId: UniqueIdentifier,
+  overId: UniqueIdentifier | null | undefined,
+): { item: T; status: string } | null {
+  if (typeof overId !== "string") return null;
+  const item = items.find((i) => spec.id(i) === activeId);
+  if (item === undefined || spec.status(item) === overId) return null;
+  return { item, status: overId };
+}
+
+/** A kanban board: one column per status holding the items with that
+ * status in list order. Cards open with a click, Enter or Space; dragging
+ * a card to another column, or choosing a column in its move menu, calls
+ * `onMove`. The board never moves a card itself: it shows the new status
+ * once `items` carries it. */
 export function Board<T>({
-  columns,
-  kind,
-  renderCard,
-  banner,
+  spec,
+  items,
+  onCardClick,
+  onMove,
+  tip,
 }: {
-  columns: BoardColumn<T>[];
-  kind: "application" | "lead";
-  renderCard: (item: T) => ReactNode;
-  banner?: ReactNode;
+  spec: BoardSpec<T>;
+  items: readonly T[];
+  onCardClick: (item: T) => void;
+  /** Sends the status change; a rejection is the caller's to have shown (or not). */
+  onMove: (item: T, status: string) => Promise<unknown>;
+  tip: BoardTip;
 }) {
+  const sensors = useSensors(
+    useSensor(MouseSensor, { activationConstraint: MOUSE_ACTIVATION }),
+    useSensor(TouchSensor, { activationConstraint: TOUCH_ACTIVATION }),
+  );
+  const [active, setActive] = useState<T | null>(null);
+  const [announcement, setAnnouncement] = useState("");
+  const [focusId, setFocusId] = useState<number | null>(null);
+  const clearFocusId = useCallback(() => setFocusId(null), []);
+
+  const columns = useMemo(() => {
+    const byStatus = new Map<string, T[]>(spec.statuses.map((s) => [s, []]));
+    for (const item of items) byStatus.get(spec.status(item))?.push(item);
+    return spec.statuses.map((status) => ({ status, items: byStatus.get(status) ?? [] }));
+  }, [items, spec]);
+
+  const find = (id: UniqueIdentifier) => items.find((i) => spec.id(i) === id);
+  const announcements: Announcements = {
+    onDragStart: ({ active: a }) => {
+      const item = find(a.id);
+      return item === undefined ? undefined : `Picked up ${spec.name(item)}.`;
+    },
+    onDragOver: ({ over }) => (over ? `Over ${String(over.id)}.` : undefined),
+    onDragEnd: ({ active: a, over }) => {
+      const item = find(a.id);
+      if (item === undefined) return undefined;
+      return typeof over?.id === "string" ? `Dropped ${spec.name(item)} on ${over.id}.` : `Dropped ${spec.name(item)}.`;
+    },
+    onDragCancel: () => "Drag cancelled.",
+  };
+
+  const handleDragStart = (e: DragStartEvent) => setActive(find(e.active.id) ?? null);
+  const handleDragEnd = (e: DragEndEvent) => {
+    const target = dropTarget(spec, items, e.active.id, e.over?.id);
+    // A failed drop shows nothing; the card stays where the list says. The
+    // call goes out before the board redraws for the end of the drag.
+    if (target) onMove(target.item, target.status).catch(() => undefined);
+    setActive(null);
+  };
+
+  const moveFromMenu = useCallback(
+    (item: T, status: string) => {
+      const name = spec.name(item);
+      onMove(item, status).then(
+        () => {
+          setAnnouncement(`Moved ${name} to ${status}.`);
+          setFocusId(spec.id(item));
+        },
+        () => setAnnouncement(`Could not move ${name} to ${status}.`),
+      );
+    },
+    [onMove, spec],
+  );
+
   return (
     <div className="flex flex-col gap-3 p-8 select-none">
-      {banner}
-      <div className="flex gap-3 overflow-x-auto pb-2">
-        {columns.map((c) => (
-          <section
-            key={c.status}
-            aria-label={c.status}
-            className="flex w-72 shrink-0 flex-col gap-2 rounded-lg border bg-muted/40 p-2"
-          >
-            <h2
+      {!tip.dismissed && (
+        <Alert data-slot="board-tip" role="note" className="pr-12">
+          <InfoIcon />
+          <AlertDescription className="text-foreground">{tip.text}</AlertDescription>
+          <AlertAction>
+            <Button variant="ghost" size="icon-sm" aria-label="Dismiss tip" onClick={tip.onDismiss}>
+              <XIcon />
+            </Button>
+          </AlertAction>
+        </Alert>
+      )}
+      <DndContext
+        sensors={sensors}
+        collisionDetection={columnUnderPointerOrMostOverlapped}
+        onDragStart={handleDragStart}
+        onDragEnd={handleDragEnd}
+        onDragCancel={() => setActive(null)}
+        accessibility={{
+          announcements,
+          screenReaderInstructions: {
+            draggable: "Drag with the pointer to another column, or use the card's move button.",
+          },
+        }}
+      >
+        <div
+          role="group"
+          aria-label="Columns"
+          // Reachable by keyboard for scrolling sideways when no card is there to focus.
+          tabIndex={items.length === 0 ? 0 : undefined}
+          className="flex gap-3 overflow-x-auto pb-2 outline-none focus-visible:ring-[3px] focus-visible:ring-ring/50"
+        >
+          {columns.map((c) => (
+            <BoardColumn
+              key={c.status}
+              status={c.status}
+              items={c.items}
+              spec={spec}
+              onCardClick={onCardClick}
+              onMoveFromMenu={moveFromMenu}
+              focusId={focusId}
+              onFocused={clearFocusId}
+            />
+          ))}
+        </div>
+        <DragOverlay dropAnimation={null}>
+          {active !== null && (
+            <div
               className={cn(
-                "rounded-md px-2 py-1 text-xs font-semibold tracking-wider uppercase",
-                solidStatusClasses(c.status, kind),
+                "cursor-grabbing rounded-md opacity-50 ring-2 ring-offset-2 ring-offset-background",
+                spec.ringClasses(spec.status(active)),
               )}
             >
-              {c.status} · {c.items.length}
-            </h2>
-            <div className="flex max-h-[70vh] flex-col gap-2 overflow-y-auto">{c.items.map(renderCard)}</div>
-          </section>
-        ))}
+              <CardFrame spec={spec} item={active} />
+            </div>
+          )}
+        </DragOverlay>
+      </DndContext>
+      <div aria-live="polite" role="status" className="sr-only">
+        {announcement}
       </div>
+    </div>
+  );
+}
+
+// Memoised: the start and end of a drag redraw the board, not every column.
+const BoardColumn = memo(BoardColumnView) as typeof BoardColumnView;
+
+function BoardColumnView<T>({
+  status,
+  items,
+  spec,
+  onCardClick,
+  onMoveFromMenu,
+  focusId,
+  onFocused,
+}: {
+  status: string;
+  items: readonly T[];
+  spec: BoardSpec<T>;
+  onCardClick: (item: T) => void;
+  onMoveFromMenu: (item: T, status: string) => void;
+  focusId: number | null;
+  onFocused: () => void;
+}) {
+  const { setNodeRef, isOver } = useDroppable({ id: status });
+  const scrollRef = useRef<HTMLDivElement>(null);
+  // No memoised component reads the virtualizer; it is used fresh on every render.
+  // eslint-disable-next-line react-hooks/incompatible-library
+  const virtualizer = useVirtualizer({
+    count: items.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: () => 100,
+    overscan: 5,
+    gap: 8,
+    getItemKey: (i) => {
+      const item = items[i];
+      return item === undefined ? i : spec.id(item);
+    },
+  });
+
+  // A card moved from its menu gets the focus back in its new column.
+  const focusIndex = focusId === null ? -1 : items.findIndex((i) => spec.id(i) === focusId);
+  useEffect(() => {
+    if (focusIndex < 0) return;
+    virtualizer.scrollToIndex(focusIndex);
+    const frame = requestAnimationFrame(() => {
+      scrollRef.current?.querySelector<HTMLElement>(`[data-card-id="${String(focusId)}"]`)?.focus();
+      onFocused();
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [focusIndex, focusId, virtualizer, onFocused]);
+
+  return (
+    <section
+      ref={setNodeRef}
+      aria-label={status}
+      data-slot="board-column"
+      data-over={isOver}
+      className={cn(
+        "flex w-72 shrink-0 flex-col gap-2 self-start rounded-lg border bg-muted/40 p-2",
+        isOver && "border-primary bg-muted",
+      )}
+    >
+      <h2
+        className={cn("rounded-md px-2 py-1 text-xs font-semibold tracking-wider uppercase", spec.headClasses(status))}
+      >
+        {status} · {items.length}
+      </h2>
+      <div ref={scrollRef} className="-mx-1 max-h-[70vh] overflow-y-auto px-1 py-1">
+        <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
+          {virtualizer.getVirtualItems().map((v) => {
+            const item = items[v.index];
+            if (item === undefined) return null;
+            return (
+              <div
+                key={v.key}
+                ref={virtualizer.measureElement}
+                data-index={v.index}
+                className="absolute top-0 left-0 w-full"
+                style={{ transform: `translateY(${v.start}px)` }}
+              >
+                <BoardCard
+                  item={item}
+                  spec={spec}
+                  onCardClick={onCardClick}
+                  onMoveFromMenu={onMoveFromMenu}
+                />
+              </div>
+            );
+          })}
+        </div>
+      </div>
+    </section>
+  );
+}
+
+/** The card's look: a rounded frame with a tinted left edge and background. */
+function CardFrame<T>({ spec, item }: { spec: BoardSpec<T>; item: T }) {
+  return (
+    <div
+      className={cn(
+        "flex w-full flex-col gap-1.5 rounded-md border border-l-[6px] p-3 text-left text-sm",
+        spec.cardClasses(spec.status(item)),
+      )}
+    >
+      {spec.renderCard(item)}
+    </div>
+  );
+}
+
+function BoardCard<T>({
+  item,
+  spec,
+  onCardClick,
+  onMoveFromMenu,
+}: {
+  item: T;
+  spec: BoardSpec<T>;
+  onCardClick: (item: T) => void;
+  onMoveFromMenu: (item: T, status: string) => void;
+}) {
+  const id = spec.id(item);
+  const status = spec.status(item);
+  const { setNodeRef, listeners, isDragging } = useDraggable({ id });
+  const others = spec.statuses.filter((s) => s !== status);
+  return (
+    <div
+      ref={setNodeRef}
+      {...listeners}
+      data-slot="board-card"
+      className={cn("group relative touch-none select-none [-webkit-user-drag:none]", isDragging && "invisible")}
+    >
+      <button
+        type="button"
+        data-card-id={id}
+        onClick={() => onCardClick(item)}
+        className={cn(
+          "flex w-full cursor-grab flex-col gap-1.5 rounded-md border border-l-[6px] p-3 text-left text-sm outline-none hover:border-t-ring hover:border-r-ring hover:border-b-ring focus-visible:ring-[3px] focus-visible:ring-ring/50 active:cursor-grabbing",
+          spec.cardClasses(status),
+        )}
+      >
+        {spec.renderCard(item)}
+      </button>
+      {/* The keyboard's way to move a card: out of sight until the card or
+          the button itself has keyboard focus, so pointer use is unchanged. */}
+      {others.length > 0 && (
+        <DropdownMenu>
+          <DropdownMenuTrigger asChild>
+            <Button
+              variant="outline"
+              size="icon-sm"
+              aria-label={`Move ${spec.name(item)} to…`}
+              onMouseDown={(e) => e.stopPropagation()}
+              onTouchStart={(e) => e.stopPropagation()}
+              className="pointer-events-none absolute top-2 right-2 opacity-0 group-has-[:focus-visible]:pointer-events-auto group-has-[:focus-visible]:opacity-100 data-[state=open]:pointer-events-auto data-[state=open]:opacity-100"
+            >
+              <ArrowRightLeftIcon />
+            </Button>
+          </DropdownMenuTrigger>
+          <DropdownMenuContent align="end">
+            <DropdownMenuLabel>Move to</DropdownMenuLabel>
+            {others.map((s) => (
+              <DropdownMenuItem key={s} onSelect={() => onMoveFromMenu(item, s)}>
+                {s}
+              </DropdownMenuItem>
+            ))}
+          </DropdownMenuContent>
+        </DropdownMenu>
+      )}
     </div>
   );
 }

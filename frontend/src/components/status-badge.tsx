@@ -1,4 +1,6 @@
 import type { ComponentProps } from "react";
+import { Badge } from "@/components/ui/badge";
+import { ageInDays, isOverdue } from "@/lib/dates";
 import { cn } from "@/lib/utils";
 import { leadStatusToken, statusToken } from "@/lib/vocabulary";
 
@@ -50,5 +52,38 @@ export function StatusBadge({
     >
       {children ?? status}
     </span>
+  );
+}
+
+/** The status on its solid colours in small fixed-width letters, with the
+ * age in days of `lastUpdate` ("Interview · 3d"); just the status when the
+ * date is empty or unreadable. */
+export function StatusAgeBadge({
+  status,
+  lastUpdate,
+  kind,
+  now,
+}: {
+  status: string;
+  lastUpdate: string;
+  kind: "application" | "lead";
+  now?: Date;
+}) {
+  const age = ageInDays(lastUpdate, now);
+  return (
+    <StatusBadge status={status} kind={kind} className="max-w-full font-mono">
+      <span className="truncate">{age === null ? status : `${status} · ${age}d`}</span>
+    </StatusBadge>
+  );
+}
+
+/** A due date: "Overdue <date>" in the destructive style when it is before
+ * today, else the date in an outline badge. */
+export function DueDateBadge({ date, now, className }: { date: string; now?: Date; className?: string }) {
+  const overdue = isOverdue(date, now);
+  return (
+    <Badge variant={overdue ? "destructive" : "outline"} className={cn("rounded-md", className)}>
+      {overdue ? `Overdue ${date}` : date}
+    </Badge>
   );
 }

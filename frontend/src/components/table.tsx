@@ -1,4 +1,198 @@
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { InboxIcon } from "lucide-react";
+import { useLayoutEffect, useRef, useState, type HTMLAttributes, type ReactNode } from "react";
 import { Skeleton } from "@/components/ui/skeleton";
+import { Tooltip, TooltipContent, TooltipTrigger } from "@/components/ui/tooltip";
+import { cn } from "@/lib/utils";
+
+/** One column of a table grid: at least `minWidth` px, plus `share` parts
+ * of the width left over; without a share exactly `minWidth` px. */
+export interface GridColumn {
+  heading?: string;
+  minWidth: number;
+  share?: number;
+}
+
+/** The CSS grid template of the columns. */
+export function gridTemplateColumns(cols: readonly GridColumn[]): string {
+  return cols
+    .map((c) => (c.share === undefined ? `${c.minWidth}px` : `minmax(${c.minWidth}px, ${c.share}fr)`))
+    .join(" ");
+}
+
+// Row padding (1rem each side) and the 0.5rem gaps, in px.
+const ROW_PADDING = 32;
+const GAP = 8;
+
+/** The narrowest a row can be: every column at its minimum, gaps and padding. */
+export function minimumRowWidth(cols: readonly GridColumn[]): number {
+  return cols.reduce((sum, c) => sum + c.minWidth, 0) + GAP * Math.max(0, cols.length - 1) + ROW_PADDING;
+}
+
+/** A div laying its children out on the table grid (0.5rem gaps, 1rem of
+ * space left and right). The header row, the add row and the data rows all
+ * use it, so their cells line up. */
+export function TableGridRow({
+  columns,
+  className,
+  children,
+  style,
+  ...props
+}: { columns: readonly GridColumn[]; className?: string; children: ReactNode } & HTMLAttributes<HTMLDivElement>) {
+  return (
+    <div
+      data-slot="table-grid-row"
+      className={cn("grid items-center gap-2 px-4", className)}
+      style={{ gridTemplateColumns: gridTemplateColumns(columns), ...style }}
+      {...props}
+    >
+      {children}
+    </div>
+  );
+}
+
+/** The headings on a muted bar: small, upper-case, never wrapped. */
+function HeaderRow({ columns }: { columns: readonly GridColumn[] }) {
+  return (
+    <TableGridRow
+      columns={columns}
+      role="presentation"
+      className="h-9 border-b bg-muted text-xs font-medium tracking-wider whitespace-nowrap text-muted-foreground uppercase"
+    >
+      {columns.map((c, i) => (
+        <span key={i} className="truncate">
+          {c.heading ?? ""}
+        </span>
+      ))}
+    </TableGridRow>
+  );
+}
+
+/** A one-line text cut with an ellipsis; with `tooltip`, pointing at it
+ * shows the whole text above it at once. */
+export function EllipsisCell({ text, tooltip = false, className }: { text: string; tooltip?: boolean; className?: string }) {
+  const cell = <span className={cn("block min-w-0 truncate", className)}>{text}</span>;
+  if (!tooltip) return cell;
+  return (
+    <Tooltip>
+      <TooltipTrigger asChild>{cell}</TooltipTrigger>
+      <TooltipContent side="top">{text}</TooltipContent>
+    </Tooltip>
+  );
+}
+
+/** A centred block: an inbox icon in a small muted square, a title and a
+ * description. */
+export function TableEmptyState({ title, description }: { title: string; description: string }) {
+  return (
+    <div data-slot="table-empty" className="flex flex-col items-center gap-2 px-4 py-10 text-center">
+      <div className="flex size-10 items-center justify-center rounded-md bg-muted text-muted-foreground">
+        <InboxIcon className="size-5" aria-hidden="true" />
+      </div>
+      <p className="font-medium">{title}</p>
+      <p className="text-sm text-muted-foreground">{description}</p>
+    </div>
+  );
+}
+
+export const TABLE_ROW_HEIGHT = 36;
+
+/** A windowed table: a bordered scroll box holding the header row, the
+ * optional add row, the empty state (when `rows` is empty) and the data
+ * rows, 36 px each, only those near the visible part built. Each row is a
+ * button named by `rowName` calling `onRowClick`. */
+export function DataTable<T>({
+  columns,
+  rows,
+  rowKey,
+  rowName,
+  rowHint,
+  renderCells,
+  onRowClick,
+  addRow,
+  empty,
+  label,
+}: {
+  columns: readonly GridColumn[];
+  rows: readonly T[];
+  rowKey: (row: T) => string | number;
+  rowName: (row: T) => string;
+  rowHint?: string;
+  renderCells: (row: T) => ReactNode;
+  onRowClick: (row: T) => void;
+  addRow?: ReactNode;
+  empty: ReactNode;
+  /** The accessible name of the scroll box. */
+  label: string;
+}) {
+  const boxRef = useRef<HTMLDivElement>(null);
+  const topRef = useRef<HTMLDivElement>(null);
+  // The rows start below the header, add row and empty state; their height
+  // can change (an add row's error line), so it is watched.
+  const [top, setTop] = useState(0);
+  useLayoutEffect(() => {
+    const el = topRef.current;
+    if (!el) return;
+    setTop(el.offsetHeight);
+    const observer = new ResizeObserver(() => setTop(el.offsetHeight));
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, []);
+
+  // No memoised component reads the virtualizer; it is used fresh on every render.
+  // eslint-disable-next-line react-hooks/incompatible-library
+  const virtualizer = useVirtualizer({
+    count: rows.length,
+    getScrollElement: () => boxRef.current,
+    estimateSize: () => TABLE_ROW_HEIGHT,
+    overscan: 10,
+    scrollMargin: top,
+  });
+
+  return (
+    <div
+      ref={boxRef}
+      data-slot="table-box"
+      role="region"
+      aria-label={label}
+      // Reachable by keyboard for scrolling when it holds nothing focusable.
+      tabIndex={rows.length === 0 && addRow === undefined ? 0 : undefined}
+      className="max-h-[70vh] overflow-auto rounded-lg border outline-none focus-visible:ring-[3px] focus-visible:ring-ring/50"
+    >
+      <div style={{ minWidth: minimumRowWidth(columns) }}>
+        <div ref={topRef}>
+          <HeaderRow columns={columns} />
+          {addRow}
+          {rows.length === 0 && empty}
+        </div>
+        <div className="relative" style={{ height: virtualizer.getTotalSize() }}>
+          {virtualizer.getVirtualItems().map((item) => {
+            const row = rows[item.index];
+            if (row === undefined) return null;
+            return (
+              <button
+                key={rowKey(row)}
+                type="button"
+                data-slot="table-row"
+                aria-label={rowName(row)}
+                title={rowHint}
+                onClick={() => onRowClick(row)}
+                className="absolute top-0 left-0 grid w-full cursor-pointer items-center gap-2 border-b px-4 text-left text-sm outline-none hover:bg-accent/60 focus-visible:bg-accent/60 focus-visible:ring-2 focus-visible:ring-ring focus-visible:ring-inset"
+                style={{
+                  height: TABLE_ROW_HEIGHT,
+                  transform: `translateY(${item.start - virtualizer.options.scrollMargin}px)`,
+                  gridTemplateColumns: gridTemplateColumns(columns),
+                }}
+              >
+                {renderCells(row)}
+              </button>
+            );
+          })}
+        </div>
+      </div>
+    </div>
+  );
+}
 
 /** The table's placeholder: heading block, a bar, five rows in a frame. */
 export function TablePlaceholder() {

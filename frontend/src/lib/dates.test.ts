@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { ageInDays, isOverdue, parseDate, weekBuckets, weekStart } from "./dates";
+import { ageInDays, dateText, isDateText, isOverdue, parseDate, weekBuckets, weekRangeLabel, weekStart } from "./dates";
 
 // Local times; the test run pins TZ to a zone with daylight saving.
 const at = (y: number, m: number, d: number, h = 12) => new Date(y, m - 1, d, h);
@@ -74,5 +74,37 @@ describe("weeks run Monday to Sunday", () => {
     expect(buckets[7]).toMatchObject({ weekLabel: "Mar 9", weekEndLabel: "Mar 15" });
     expect(buckets[0]).toMatchObject({ weekLabel: "Jan 19", weekEndLabel: "Jan 25" });
     expect(buckets[7]?.end).toEqual(at(2026, 3, 16, 0));
+  });
+});
+
+test("a week's range label runs Monday to Sunday", () => {
+  const [week] = weekBuckets(1, [], at(2026, 3, 1)); // a Sunday
+  expect(week && weekRangeLabel(week)).toBe("Feb 23 – Mar 1");
+});
+
+describe("isDateText accepts exactly what parseDate reads", () => {
+  test.each([
+    "2026-03-05",
+    "2024-02-29",
+    "2000-02-29",
+    "2100-02-29",
+    "2026-02-29",
+    "2026-04-31",
+    "2026-12-31",
+    "2026-00-10",
+    "2026-01-00",
+    "0000-02-29",
+    "2026-3-5",
+    "2026-03-05 ",
+    "2026/03/05",
+    "２026-03-05",
+    "",
+  ])("%j", (text) => {
+    expect(isDateText(text)).toBe(parseDate(text) !== null);
+  });
+
+  test("dateText is the local day, zero-padded", () => {
+    expect(dateText(at(2026, 3, 5, 23))).toBe("2026-03-05");
+    expect(dateText(at(2026, 12, 31, 0))).toBe("2026-12-31");
   });
 });

@@ -46,7 +46,15 @@ const lead = { BusinessName: "Kopi" } as LeadInput;
 const table = [
   ["create application", () => changes.createJobApplication, app, "CreateJobApplication", [app], ['["job-applications"]']],
   ["update application", () => changes.updateJobApplication, { id: 4, input: app }, "UpdateJobApplication", [4, app], ['["job-applications"]']],
-  ["delete application", () => changes.deleteJobApplication, 4, "DeleteJobApplication", [4], ['["job-applications"]']],
+  [
+    "delete application",
+    () => changes.deleteJobApplication,
+    4,
+    "DeleteJobApplication",
+    [4],
+    // The database drops the application's rounds too: every rounds list.
+    ['["job-applications"]', '["interview-rounds",1]', '["interview-rounds",2]', '["interview-rounds","all"]'],
+  ],
   [
     "add round",
     () => changes.createInterviewRound,

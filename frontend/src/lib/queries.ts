@@ -45,6 +45,8 @@ export const keys = {
   jobApplications: () => ["job-applications"] as const,
   interviewRounds: (applicationId: number) => ["interview-rounds", applicationId] as const,
   allInterviewRounds: () => ["interview-rounds", "all"] as const,
+  /** Prefix of every rounds list: per application and "all". */
+  anyInterviewRounds: () => ["interview-rounds"] as const,
   leads: () => ["leads"] as const,
 };
 
@@ -76,6 +78,10 @@ export const jobApplicationsQuery = () =>
   queryOptions({
     queryKey: keys.jobApplications(),
     queryFn: () => list<JobApplication>("ListJobApplications"),
+    // Every change refetches the whole list, and the fetch follows a change:
+    // comparing 10,000 fresh records deeply with the held ones costs more
+    // than the views redrawing from new objects.
+    structuralSharing: false,
   });
 
 export const interviewRoundsQuery = (applicationId: number) =>
@@ -103,6 +109,8 @@ interface Change<V> {
   run: (v: V) => Promise<unknown>;
   /** Keys to invalidate after the call succeeded. */
   invalidates: (v: V) => QueryKey[];
+  /** Prefixes whose every key is invalidated after the call succeeded. */
+  invalidatesUnder?: (v: V) => QueryKey[];
 }
 
 const roundKeys = (applicationId: number) => [
@@ -121,9 +129,12 @@ export const changes = {
     run: ({ id, input }) => call(operations.UpdateJobApplication, id, input),
     invalidates: () => [keys.jobApplications()],
   } satisfies Change<{ id: number; input: JobApplicationInput }>,
+  // The database deletes the application's rounds with it, so every cached
+  // rounds list (the per-application one and "all") may now hold stale rows.
   deleteJobApplication: {
     run: (id) => call(operations.DeleteJobApplication, id),
     invalidates: () => [keys.jobApplications()],
+    invalidatesUnder: () => [keys.anyInterviewRounds()],
   } satisfies Change<number>,
   createInterviewRound: {
     run: ({ applicationId, input }) => call(operations.CreateInterviewRound, applicationId, input),
@@ -166,9 +177,10 @@ export function changeOptions<V>(client: QueryClient, change: Change<V>) {
   return {
     mutationFn: (v: V) => change.run(v),
     onSuccess: async (_result: unknown, v: V) => {
-      await Promise.all(
-        change.invalidates(v).map((queryKey) => client.invalidateQueries({ queryKey, exact: true })),
-      );
+      await Promise.all([
+        ...change.invalidates(v).map((queryKey) => client.invalidateQueries({ queryKey, exact: true })),
+        ...(change.invalidatesUnder?.(v) ?? []).map((queryKey) => client.invalidateQueries({ queryKey })),
+      ]);
     },
   };
 }

@@ -2,7 +2,7 @@
 // and table; held in memory by the frame.
 import { text } from "./nullable";
 import type { JobApplication, Lead } from "./records";
-import { isActiveApplicationStatus, isActiveLeadStatus, priorityRank } from "./vocabulary";
+import { LEAD_STATUSES, isActiveApplicationStatus, isActiveLeadStatus, priorityRank } from "./vocabulary";
 
 export type SortBy = "none" | "next_action_date" | "priority";
 export type PriorityFilter = "all" | "High" | "Medium" | "Low";
@@ -56,7 +56,50 @@ export function applyJobSettings(list: readonly JobApplication[], s: JobSettings
   return out;
 }
 
-/** The visible leads: closed statuses dropped while activeOnly is on. */
-export function applyLeadSettings(list: readonly Lead[], activeOnly: boolean): Lead[] {
-  return activeOnly ? list.filter((l) => isActiveLeadStatus(l.status)) : [...list];
+export type LeadSortBy = "none" | "next_follow_up_date";
+export type LeadStatusFilter = "all" | (typeof LEAD_STATUSES)[number];
+
+/** The leads table's own settings; the board uses the defaults. */
+export interface LeadTableSettings {
+  sortBy: LeadSortBy;
+  statusFilter: LeadStatusFilter;
+}
+
+export const INITIAL_LEAD_TABLE_SETTINGS: LeadTableSettings = { sortBy: "none", statusFilter: "all" };
+
+export const LEAD_SORT_OPTIONS: readonly { value: LeadSortBy; label: string }[] = [
+  { value: "none", label: "Default order" },
+  { value: "next_follow_up_date", label: "Next follow-up date" },
+];
+
+export const LEAD_STATUS_FILTER_OPTIONS: readonly { value: LeadStatusFilter; label: string }[] = [
+  { value: "all", label: "All statuses" },
+  ...LEAD_STATUSES.map((s) => ({ value: s, label: s })),
+];
+
+export const isLeadSortBy = (v: string): v is LeadSortBy => LEAD_SORT_OPTIONS.some((o) => o.value === v);
+export const isLeadStatusFilter = (v: string): v is LeadStatusFilter =>
+  LEAD_STATUS_FILTER_OPTIONS.some((o) => o.value === v);
+
+/** The visible leads: closed statuses dropped while activeOnly is on, then
+ * the status filter, then a stable sort by next follow-up date (dated ones
+ * first, by date text; undated after, in received order) or received order. */
+export function applyLeadSettings(
+  list: readonly Lead[],
+  activeOnly: boolean,
+  table: LeadTableSettings = INITIAL_LEAD_TABLE_SETTINGS,
+): Lead[] {
+  let out = activeOnly ? list.filter((l) => isActiveLeadStatus(l.status)) : [...list];
+  if (table.statusFilter !== "all") out = out.filter((l) => l.status === table.statusFilter);
+  if (table.sortBy === "next_follow_up_date") {
+    const dated = out.filter((l) => text(l.next_follow_up_date) !== "");
+    const undated = out.filter((l) => text(l.next_follow_up_date) === "");
+    dated.sort((x, y) => {
+      const a = text(x.next_follow_up_date);
+      const b = text(y.next_follow_up_date);
+      return a < b ? -1 : a > b ? 1 : 0;
+    });
+    out = [...dated, ...undated];
+  }
+  return out;
 }

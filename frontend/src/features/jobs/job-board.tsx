@@ -1,22 +1,101 @@
-import { useMemo } from "react";
-import { Board, BoardPlaceholder } from "@/components/board";
+import { GripVerticalIcon, MapPinIcon } from "lucide-react";
+import { useCallback, useMemo } from "react";
+import { Board, BoardPlaceholder, type BoardSpec, type BoardTip } from "@/components/board";
 import { LoadFailure } from "@/components/load-failure";
-import { StatusBadge } from "@/components/status-badge";
-import { useJobApplications } from "@/lib/queries";
-import type { JobApplication } from "@/lib/records";
+import { DueDateBadge, StatusBadge, solidStatusClasses } from "@/components/status-badge";
+import { Badge } from "@/components/ui/badge";
+import { text } from "@/lib/nullable";
+import { useJobApplications, useUpdateJobApplication } from "@/lib/queries";
+import { applicationInput, type JobApplication } from "@/lib/records";
 import { applyJobSettings, type JobSettings } from "@/lib/view-settings";
 import { APPLICATION_STATUSES, isActiveApplicationStatus } from "@/lib/vocabulary";
+
+// Full class names, so the stylesheet build sees every one: the left edge in
+// the status tint, the background the tint at 10 % (15 % in the dark theme).
+const CARD_TINT: Record<string, string> = {
+  Applied: "border-l-status-applied bg-status-applied/10 dark:bg-status-applied/15",
+  Screening: "border-l-status-screening bg-status-screening/10 dark:bg-status-screening/15",
+  Interview: "border-l-status-interview bg-status-interview/10 dark:bg-status-interview/15",
+  Offer: "border-l-status-offer bg-status-offer/10 dark:bg-status-offer/15",
+  Rejected: "border-l-destructive bg-destructive/10 dark:bg-destructive/15",
+  Withdrawn: "border-l-status-withdrawn bg-status-withdrawn/10 dark:bg-status-withdrawn/15",
+};
+
+const RING: Record<string, string> = {
+  Applied: "ring-status-applied",
+  Screening: "ring-status-screening",
+  Interview: "ring-status-interview",
+  Offer: "ring-status-offer",
+  Rejected: "ring-destructive",
+  Withdrawn: "ring-status-withdrawn",
+};
+
+const known = (table: Record<string, string>, status: string) =>
+  Object.hasOwn(table, status) ? table[status] : undefined;
+
+function JobCard({ a }: { a: JobApplication }) {
+  const priority = text(a.priority);
+  const city = text(a.city);
+  const next = text(a.next_action_date);
+  return (
+    <>
+      <span className="flex items-center gap-2">
+        <span className="min-w-0 flex-1 truncate font-medium">{a.company_name}</span>
+        <GripVerticalIcon className="size-4 shrink-0 text-muted-foreground" aria-hidden="true" />
+      </span>
+      <span className="truncate text-muted-foreground">{a.position}</span>
+      <span className="flex flex-wrap gap-1">
+        <StatusBadge status={a.status} kind="application" />
+        {priority !== "" && (
+          <Badge variant="outline" className="rounded-md">
+            {priority}
+          </Badge>
+        )}
+        {city !== "" && (
+          <Badge variant="outline" className="max-w-24 rounded-md">
+            <MapPinIcon aria-hidden="true" />
+            <span className="min-w-0 truncate">{city}</span>
+          </Badge>
+        )}
+        {next !== "" && <DueDateBadge date={next} />}
+      </span>
+    </>
+  );
+}
+
+const specFor = (statuses: readonly string[]): BoardSpec<JobApplication> => ({
+  statuses,
+  id: (a) => a.id,
+  status: (a) => a.status,
+  name: (a) => `${a.company_name} — ${a.position}`,
+  headClasses: (s) => solidStatusClasses(s, "application"),
+  cardClasses: (s) => known(CARD_TINT, s) ?? "bg-card",
+  ringClasses: (s) => known(RING, s) ?? "ring-border",
+  renderCard: (a) => <JobCard a={a} />,
+});
+
+const ALL_COLUMNS = specFor(APPLICATION_STATUSES);
+const ACTIVE_COLUMNS = specFor(APPLICATION_STATUSES.filter(isActiveApplicationStatus));
 
 /** The jobs board: one column per status (active ones only while
  * activeOnly is on) holding the visible applications. */
 export function JobBoard({
   settings,
   onCardClick,
+  tipDismissed,
+  onDismissTip,
 }: {
   settings: JobSettings;
   onCardClick: (a: JobApplication) => void;
+  tipDismissed: boolean;
+  onDismissTip: () => void;
 }) {
   const apps = useJobApplications();
+  const { mutateAsync } = useUpdateJobApplication();
+  const onMove = useCallback(
+    (a: JobApplication, status: string) => mutateAsync({ id: a.id, input: { ...applicationInput(a), Status: status } }),
+    [mutateAsync],
+  );
   const visible = useMemo(() => applyJobSettings(apps.data ?? [], settings), [apps.data, settings]);
 
   if (apps.isError) {
@@ -28,23 +107,18 @@ export function JobBoard({
   }
   if (apps.isPending) return <BoardPlaceholder />;
 
-  const statuses = APPLICATION_STATUSES.filter((s) => !settings.activeOnly || isActiveApplicationStatus(s));
+  const tip: BoardTip = {
+    text: "Tip: drag cards between columns to update status.",
+    dismissed: tipDismissed,
+    onDismiss: onDismissTip,
+  };
   return (
     <Board
-      kind="application"
-      columns={statuses.map((status) => ({ status, items: visible.filter((a) => a.status === status) }))}
-      renderCard={(a) => (
-        <button
-          key={a.id}
-          type="button"
-          onClick={() => onCardClick(a)}
-          className="flex cursor-pointer flex-col gap-1 rounded-md border bg-background p-3 text-left text-sm outline-none hover:border-ring focus-visible:ring-[3px] focus-visible:ring-ring/50"
-        >
-          <span className="truncate font-medium">{a.company_name}</span>
-          <span className="truncate text-muted-foreground">{a.position}</span>
-          <StatusBadge status={a.status} kind="application" />
-        </button>
-      )}
+      spec={settings.activeOnly ? ACTIVE_COLUMNS : ALL_COLUMNS}
+      items={visible}
+      onCardClick={onCardClick}
+      onMove={onMove}
+      tip={tip}
     />
   );
 }

@@ -1,18 +1,70 @@
-import { useMemo } from "react";
-import { TablePlaceholder } from "@/components/table";
+import { PencilIcon } from "lucide-react";
+import { useMemo, type ReactNode } from "react";
 import { LoadFailure } from "@/components/load-failure";
-import { StatusBadge } from "@/components/status-badge";
+import { DueDateBadge, StatusAgeBadge } from "@/components/status-badge";
+import { DataTable, EllipsisCell, TableEmptyState, TablePlaceholder } from "@/components/table";
+import { text } from "@/lib/nullable";
 import { useJobApplications } from "@/lib/queries";
 import type { JobApplication } from "@/lib/records";
 import { applyJobSettings, type JobSettings } from "@/lib/view-settings";
+import { APPLICATION_STATUSES } from "@/lib/vocabulary";
+import { JOB_TABLE_COLUMNS } from "./job-columns";
+import { PlatformBadge } from "./platform-badge";
 
-/** The jobs table: the visible applications, one row each. */
+const Dash = () => <span className="text-muted-foreground">—</span>;
+
+/** The total and the count of every status, zeros included. */
+function StatusSummary({ visible }: { visible: readonly JobApplication[] }) {
+  const counts = new Map<string, number>();
+  for (const a of visible) counts.set(a.status, (counts.get(a.status) ?? 0) + 1);
+  return (
+    <p data-slot="status-summary" className="rounded-lg border bg-muted px-3 py-2 text-sm text-muted-foreground">
+      <span className="font-medium text-foreground">{visible.length} total</span>
+      {APPLICATION_STATUSES.map((s) => (
+        <span key={s}>
+          {" "}
+          · {counts.get(s) ?? 0} {s}
+        </span>
+      ))}
+    </p>
+  );
+}
+
+function cells(a: JobApplication): ReactNode {
+  const platform = text(a.source_platform);
+  const city = text(a.city);
+  const locationType = text(a.location_type);
+  const priority = text(a.priority);
+  const next = text(a.next_action_date);
+  return (
+    <>
+      <EllipsisCell text={a.company_name} tooltip className="font-medium" />
+      <EllipsisCell text={a.position} tooltip />
+      <span className="min-w-0">{platform === "" ? <Dash /> : <PlatformBadge platform={platform} />}</span>
+      {city === "" ? <Dash /> : <EllipsisCell text={city} />}
+      {locationType === "" ? <Dash /> : <EllipsisCell text={locationType} />}
+      <span className="min-w-0">
+        <StatusAgeBadge status={a.status} lastUpdate={text(a.last_update_date)} kind="application" />
+      </span>
+      <EllipsisCell text={a.applied_date} />
+      {priority === "" ? <Dash /> : <EllipsisCell text={priority} />}
+      <span className="min-w-0">{next === "" ? <Dash /> : <DueDateBadge date={next} className="max-w-full" />}</span>
+      <PencilIcon className="size-3.5 text-muted-foreground" aria-hidden="true" />
+    </>
+  );
+}
+
+/** The jobs table: heading, status summary, then the visible applications
+ * one row each, below the add row. */
 export function JobTable({
   settings,
   onRowClick,
+  addRow,
 }: {
   settings: JobSettings;
   onRowClick: (a: JobApplication) => void;
+  /** The application add row, drawn right below the header row. */
+  addRow?: ReactNode;
 }) {
   const apps = useJobApplications();
   const visible = useMemo(() => applyJobSettings(apps.data ?? [], settings), [apps.data, settings]);
@@ -27,34 +79,32 @@ export function JobTable({
   if (apps.isPending) return <TablePlaceholder />;
 
   return (
-    <div className="mx-auto flex w-full max-w-[100rem] flex-col gap-4 p-8">
+    <div className="mx-auto flex w-full max-w-[100rem] flex-col p-8">
       <h1 className="text-2xl font-semibold">Korvalo</h1>
-      <div className="max-h-[70vh] overflow-auto rounded-lg border">
-        {visible.length === 0 ? (
-          <div className="py-10 text-center">
-            <p className="font-medium">{apps.data.length === 0 ? "No applications yet" : "No matches"}</p>
-            <p className="text-sm text-muted-foreground">
-              {apps.data.length === 0
-                ? "Add your first job application above to start tracking your pipeline."
-                : "No applications match the current filter."}
-            </p>
-          </div>
-        ) : (
-          visible.map((a) => (
-            <button
-              key={a.id}
-              type="button"
-              aria-label={`Edit ${a.company_name} — ${a.position}`}
-              onClick={() => onRowClick(a)}
-              className="flex h-9 w-full cursor-pointer items-center gap-4 border-b px-4 text-left text-sm outline-none hover:bg-accent focus-visible:bg-accent focus-visible:ring-[3px] focus-visible:ring-ring/50 focus-visible:ring-inset"
-            >
-              <span className="w-48 truncate font-medium">{a.company_name}</span>
-              <span className="flex-1 truncate">{a.position}</span>
-              <StatusBadge status={a.status} kind="application" />
-            </button>
-          ))
-        )}
+      <div className="mt-2 mb-4">
+        <StatusSummary visible={visible} />
       </div>
+      <DataTable
+        columns={JOB_TABLE_COLUMNS}
+        rows={visible}
+        rowKey={(a) => a.id}
+        rowName={(a) => `Edit ${a.company_name} — ${a.position}`}
+        rowHint="Click to edit"
+        renderCells={cells}
+        onRowClick={onRowClick}
+        addRow={addRow}
+        label="Job applications"
+        empty={
+          apps.data.length === 0 ? (
+            <TableEmptyState
+              title="No applications yet"
+              description="Add your first job application above to start tracking your pipeline."
+            />
+          ) : (
+            <TableEmptyState title="No matches" description="No applications match the current filter." />
+          )
+        }
+      />
     </div>
   );
 }

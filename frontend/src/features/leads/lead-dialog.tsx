@@ -1,35 +1,166 @@
+import { useId, useMemo, useState } from "react";
+import { toast } from "sonner";
+import { BusyButton } from "@/components/busy-button";
+import { ConfirmDialog } from "@/components/confirm-dialog";
+import { FormField } from "@/components/form-field";
+import { InlineError } from "@/components/inline-error";
+import { keepDialogForOpenList, SuggestionInput } from "@/components/suggestion-input";
 import { Button } from "@/components/ui/button";
-import {
-  Dialog,
-  DialogClose,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@/components/ui/dialog";
-import type { Lead } from "@/lib/records";
+import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/components/ui/dialog";
+import { Input, Textarea } from "@/components/ui/input";
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { text } from "@/lib/nullable";
+import { useDeleteLead, useLeads, useUpdateLead } from "@/lib/queries";
+import { leadInput, type Lead, type LeadInput } from "@/lib/records";
+import { distinctValues } from "@/lib/suggestions";
+import { LEAD_STATUSES } from "@/lib/vocabulary";
 
-/** The dialog of one lead; open while the frame holds one. */
-export function LeadDialog({
-  lead,
-  onClose,
-}: {
-  lead: Lead;
-  onClose: () => void;
-}) {
+type OptionalKey = {
+  [K in keyof LeadInput]: null extends LeadInput[K] ? K : never;
+}[keyof LeadInput];
+
+/** The dialog of one lead, mounted afresh at every opening: the form starts
+ * from the lead as clicked. Texts are sent as typed; the backend checks
+ * them. */
+export function LeadDialog({ lead, onClose }: { lead: Lead; onClose: () => void }) {
+  const [form, setForm] = useState<LeadInput>(() => leadInput(lead));
+  const [confirming, setConfirming] = useState(false);
+  const leads = useLeads();
+  const save = useUpdateLead();
+  const remove = useDeleteLead();
+  const id = useId();
+  const fieldId = (key: keyof LeadInput) => `${id}-${key}`;
+
+  const list = leads.data;
+  const suggestions = useMemo(() => {
+    const of = (pick: (l: Lead) => string) => distinctValues((list ?? []).map(pick));
+    return {
+      categories: of((l) => text(l.category)),
+      channels: of((l) => text(l.contact_channel)),
+      sources: of((l) => text(l.source)),
+      projectTypes: of((l) => text(l.project_type)),
+    };
+  }, [list]);
+
+  const setOptional = (key: OptionalKey, v: string) => setForm((f) => ({ ...f, [key]: v === "" ? null : v }));
+
+  const onSave = () =>
+    save.mutate(
+      { id: lead.id, input: form },
+      {
+        onSuccess: () => {
+          toast.success("Changes saved");
+          onClose();
+        },
+      },
+    );
+
+  const onDelete = () =>
+    remove.mutate(lead.id, {
+      onSuccess: () => {
+        toast.success(`Deleted ${lead.business_name}`);
+        onClose();
+      },
+    });
+
+  const textField = (key: OptionalKey, label: string, placeholder?: string) => (
+    <FormField label={label} htmlFor={fieldId(key)}>
+      <Input
+        id={fieldId(key)}
+        placeholder={placeholder}
+        value={form[key] ?? ""}
+        onChange={(e) => setOptional(key, e.target.value)}
+      />
+    </FormField>
+  );
+
+  const suggestionField = (key: OptionalKey, label: string, placeholder: string, options: readonly string[]) => (
+    <FormField label={label} htmlFor={fieldId(key)}>
+      <SuggestionInput
+        id={fieldId(key)}
+        placeholder={placeholder}
+        value={form[key] ?? ""}
+        onValueChange={(v) => setOptional(key, v)}
+        suggestions={options}
+      />
+    </FormField>
+  );
+
   return (
     <Dialog open onOpenChange={(open) => !open && onClose()}>
-      <DialogContent>
+      <DialogContent className="max-h-[85vh] overflow-y-auto sm:max-w-2xl" onEscapeKeyDown={keepDialogForOpenList}>
         <DialogHeader>
-          <DialogTitle>{lead.business_name}</DialogTitle>
-          <DialogDescription>{lead.status}</DialogDescription>
+          <DialogTitle className="leading-snug">{lead.business_name}</DialogTitle>
+          <DialogDescription className="sr-only">Edit this lead.</DialogDescription>
         </DialogHeader>
-        <DialogFooter>
-          <DialogClose asChild>
-            <Button variant="outline">Close</Button>
-          </DialogClose>
+
+        <div className="grid grid-cols-2 gap-x-4 gap-y-3">
+          <FormField label="Business name *" htmlFor={fieldId("BusinessName")} className="col-span-2">
+            <Input
+              id={fieldId("BusinessName")}
+              value={form.BusinessName}
+              onChange={(e) => setForm((f) => ({ ...f, BusinessName: e.target.value }))}
+            />
+          </FormField>
+          <FormField label="Status *" htmlFor={fieldId("Status")}>
+            <Select value={form.Status} onValueChange={(v) => setForm((f) => ({ ...f, Status: v }))}>
+              <SelectTrigger id={fieldId("Status")} className="w-full">
+                <SelectValue />
+              </SelectTrigger>
+              <SelectContent>
+                {LEAD_STATUSES.map((s) => (
+                  <SelectItem key={s} value={s}>
+                    {s}
+                  </SelectItem>
+                ))}
+              </SelectContent>
+            </Select>
+          </FormField>
+          <FormField label="Next follow-up date" htmlFor={fieldId("NextFollowUpDate")}>
+            <Input
+              id={fieldId("NextFollowUpDate")}
+              type="date"
+              value={form.NextFollowUpDate ?? ""}
+              onChange={(e) => setOptional("NextFollowUpDate", e.target.value)}
+            />
+          </FormField>
+          {suggestionField("Category", "Category", "Restoran, Bengkel Motor...", suggestions.categories)}
+          {textField("Location", "Location")}
+          {suggestionField("ContactChannel", "Contact channel", "WhatsApp, Instagram...", suggestions.channels)}
+          {textField("ContactHandle", "Contact handle")}
+          {suggestionField("Source", "Source", "Google Maps...", suggestions.sources)}
+          {suggestionField("ProjectType", "Project type", "Landing Page, Company Profile...", suggestions.projectTypes)}
+          {textField("DealValue", "Deal value", "Rp 2.500.000")}
+          <FormField label="Notes" htmlFor={fieldId("Notes")} className="col-span-2">
+            <Textarea
+              id={fieldId("Notes")}
+              value={form.Notes ?? ""}
+              onChange={(e) => setOptional("Notes", e.target.value)}
+            />
+          </FormField>
+        </div>
+
+        <DialogFooter className="items-center sm:justify-between">
+          <Button variant="destructive" onClick={() => setConfirming(true)}>
+            Delete
+          </Button>
+          <div className="flex flex-col-reverse items-center gap-2 sm:flex-row">
+            <InlineError error={save.error} />
+            <BusyButton busy={save.isPending} busyLabel="Saving…" onClick={onSave}>
+              Save
+            </BusyButton>
+          </div>
         </DialogFooter>
+
+        <ConfirmDialog
+          open={confirming}
+          onOpenChange={setConfirming}
+          title={`Delete ${lead.business_name}?`}
+          description="This permanently removes this lead. This cannot be undone."
+          busy={remove.isPending}
+          error={remove.error}
+          onConfirm={onDelete}
+        />
       </DialogContent>
     </Dialog>
   );

@@ -1,16 +1,126 @@
-import { useMemo } from "react";
-import { TablePlaceholder } from "@/components/table";
+import { PencilIcon } from "lucide-react";
+import { useMemo, useState, type ReactNode } from "react";
 import { LoadFailure } from "@/components/load-failure";
-import { StatusBadge } from "@/components/status-badge";
+import { DueDateBadge, StatusAgeBadge } from "@/components/status-badge";
+import { DataTable, EllipsisCell, TableEmptyState, TablePlaceholder } from "@/components/table";
+import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { text } from "@/lib/nullable";
 import { useLeads } from "@/lib/queries";
 import type { Lead } from "@/lib/records";
-import { applyLeadSettings } from "@/lib/view-settings";
+import { distinctValues } from "@/lib/suggestions";
+import {
+  INITIAL_LEAD_TABLE_SETTINGS,
+  LEAD_SORT_OPTIONS,
+  LEAD_STATUS_FILTER_OPTIONS,
+  applyLeadSettings,
+  isLeadSortBy,
+  isLeadStatusFilter,
+  type LeadTableSettings,
+} from "@/lib/view-settings";
+import { LEAD_STATUSES } from "@/lib/vocabulary";
+import { ImportButton } from "./import-button";
+import { LeadAddRow } from "./lead-add-row";
+import { LEAD_TABLE_COLUMNS } from "./lead-columns";
 
-/** The leads table: one row per visible lead. */
+const Dash = () => <span className="text-muted-foreground">—</span>;
+
+const optionalCell = (value: string) => (value === "" ? <Dash /> : <EllipsisCell text={value} tooltip />);
+
+function cells(l: Lead): ReactNode {
+  const next = text(l.next_follow_up_date);
+  return (
+    <>
+      <EllipsisCell text={l.business_name} tooltip className="font-medium" />
+      {optionalCell(text(l.category))}
+      <span className="min-w-0">
+        <StatusAgeBadge status={l.status} lastUpdate={text(l.last_update_date)} kind="lead" />
+      </span>
+      {optionalCell(text(l.location))}
+      {optionalCell(text(l.contact_handle))}
+      <span className="min-w-0">{next === "" ? <Dash /> : <DueDateBadge date={next} className="max-w-full" />}</span>
+      <PencilIcon className="size-3.5 text-muted-foreground" aria-hidden="true" />
+    </>
+  );
+}
+
+/** The total and the count of every lead status, zeros included. */
+function StatusSummary({ visible }: { visible: readonly Lead[] }) {
+  const counts = new Map<string, number>();
+  for (const l of visible) counts.set(l.status, (counts.get(l.status) ?? 0) + 1);
+  return (
+    <p data-slot="status-summary" className="rounded-lg border bg-muted px-3 py-2 text-sm text-muted-foreground">
+      <span className="font-medium text-foreground">{visible.length} total</span>
+      {LEAD_STATUSES.map((s) => (
+        <span key={s}>
+          {" "}
+          · {counts.get(s) ?? 0} {s}
+        </span>
+      ))}
+    </p>
+  );
+}
+
+function TitleRow({
+  settings,
+  onSettings,
+}: {
+  settings: LeadTableSettings;
+  onSettings: (patch: Partial<LeadTableSettings>) => void;
+}) {
+  return (
+    <div className="flex flex-wrap items-center gap-3">
+      <h1 className="mr-auto text-2xl font-semibold">Leads</h1>
+      <Select
+        value={settings.sortBy}
+        onValueChange={(v) => {
+          if (isLeadSortBy(v)) onSettings({ sortBy: v });
+        }}
+      >
+        <SelectTrigger aria-label="sort by" className="w-48">
+          <SelectValue />
+        </SelectTrigger>
+        <SelectContent>
+          {LEAD_SORT_OPTIONS.map((o) => (
+            <SelectItem key={o.value} value={o.value}>
+              {o.label}
+            </SelectItem>
+          ))}
+        </SelectContent>
+      </Select>
+      <Select
+        value={settings.statusFilter}
+        onValueChange={(v) => {
+          if (isLeadStatusFilter(v)) onSettings({ statusFilter: v });
+        }}
+      >
+        <SelectTrigger aria-label="filter by status" className="w-40">
+          <SelectValue />
+        </SelectTrigger>
+        <SelectContent>
+          {LEAD_STATUS_FILTER_OPTIONS.map((o) => (
+            <SelectItem key={o.value} value={o.value}>
+              {o.label}
+            </SelectItem>
+          ))}
+        </SelectContent>
+      </Select>
+      <ImportButton />
+    </div>
+  );
+}
+
+/** The leads table: title row with its sort, status filter and import
+ * button, the status summary, then the add row and one row per visible
+ * lead. The sort and filter live here, so they start afresh whenever the
+ * table is shown. */
 export function LeadTable({ activeOnly, onRowClick }: { activeOnly: boolean; onRowClick: (l: Lead) => void }) {
   const leads = useLeads();
-  const visible = useMemo(() => applyLeadSettings(leads.data ?? [], activeOnly), [leads.data, activeOnly]);
+  const [settings, setSettings] = useState<LeadTableSettings>(INITIAL_LEAD_TABLE_SETTINGS);
+  const visible = useMemo(
+    () => applyLeadSettings(leads.data ?? [], activeOnly, settings),
+    [leads.data, activeOnly, settings],
+  );
+  const categories = useMemo(() => distinctValues((leads.data ?? []).map((l) => text(l.category))), [leads.data]);
 
   if (leads.isError) {
     return (
@@ -22,33 +132,32 @@ export function LeadTable({ activeOnly, onRowClick }: { activeOnly: boolean; onR
   if (leads.isPending) return <TablePlaceholder />;
 
   return (
-    <div className="mx-auto flex w-full max-w-[100rem] flex-col gap-4 p-8">
-      <h1 className="text-2xl font-semibold">Leads</h1>
-      <div className="max-h-[70vh] overflow-auto rounded-lg border">
-        {visible.length === 0 ? (
-          <div className="py-10 text-center">
-            <p className="font-medium">{leads.data.length === 0 ? "No leads yet" : "No matches"}</p>
-            <p className="text-sm text-muted-foreground">
-              {leads.data.length === 0
-                ? "Add one above or import a CSV to start building your pipeline."
-                : "No leads match the current filter."}
-            </p>
-          </div>
-        ) : (
-          visible.map((l) => (
-            <button
-              key={l.id}
-              type="button"
-              onClick={() => onRowClick(l)}
-              className="flex h-9 w-full cursor-pointer items-center gap-4 border-b px-4 text-left text-sm outline-none hover:bg-accent focus-visible:bg-accent focus-visible:ring-[3px] focus-visible:ring-ring/50 focus-visible:ring-inset"
-            >
-              <span className="w-48 truncate font-medium">{l.business_name}</span>
-              <span className="flex-1 truncate text-muted-foreground">{text(l.category)}</span>
-              <StatusBadge status={l.status} kind="lead" />
-            </button>
-          ))
-        )}
+    <div className="mx-auto flex w-full max-w-[100rem] flex-col p-8">
+      <TitleRow settings={settings} onSettings={(patch) => setSettings((s) => ({ ...s, ...patch }))} />
+      <div className="mt-2 mb-4">
+        <StatusSummary visible={visible} />
       </div>
+      <DataTable
+        label="Leads"
+        columns={LEAD_TABLE_COLUMNS}
+        rows={visible}
+        rowKey={(l) => l.id}
+        rowName={(l) => `Edit ${l.business_name}`}
+        rowHint="Click to edit"
+        renderCells={cells}
+        onRowClick={onRowClick}
+        addRow={<LeadAddRow categories={categories} />}
+        empty={
+          leads.data.length === 0 ? (
+            <TableEmptyState
+              title="No leads yet"
+              description="Add one above or import a CSV to start building your pipeline."
+            />
+          ) : (
+            <TableEmptyState title="No matches" description="No leads match the current filter." />
+          )
+        }
+      />
     </div>
   );
 }

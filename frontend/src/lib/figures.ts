@@ -1,0 +1,35 @@
+// Small counting rules shared by the dashboards.
+
+export interface Group {
+  name: string;
+  count: number;
+}
+
+/** Groups `items` by `nameOf`, largest group first; groups of equal size
+ * keep the order in which their name first occurs. Keeps the first `limit`
+ * groups and, when the groups after them hold anything, appends one group
+ * `otherName` with their total. */
+export function topGroups<T>(
+  items: readonly T[],
+  nameOf: (item: T) => string,
+  limit: number,
+  otherName = "Other",
+): Group[] {
+  // A Map iterates in insertion order, that is in order of first occurrence.
+  const counts = new Map<string, number>();
+  for (const item of items) {
+    const name = nameOf(item);
+    counts.set(name, (counts.get(name) ?? 0) + 1);
+  }
+  // Array.prototype.sort is stable, so ties keep their first-occurrence order.
+  const groups = [...counts].map(([name, count]) => ({ name, count })).sort((a, b) => b.count - a.count);
+  const kept = groups.slice(0, limit);
+  const rest = groups.slice(limit).reduce((sum, g) => sum + g.count, 0);
+  if (rest > 0) kept.push({ name: otherName, count: rest });
+  return kept;
+}
+
+/** `part` of `total` in whole percent, halves rounded up; 0 when `total` is 0. */
+export function percent(part: number, total: number): number {
+  return total === 0 ? 0 : Math.round((part * 100) / total);
+}
