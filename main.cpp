@@ -20,18 +20,6 @@ namespace {
 // Shared by every instance of the program; the single-instance identity.
 constexpr const char* kAppId = KORVALO_APP_ID;
 
-// Closes the pool when main returns, after the shell has joined its workers.
-class PoolCloser {
- public:
-  explicit PoolCloser(korvalo::db::Pool& pool) : pool_(pool) {}
-  PoolCloser(const PoolCloser&) = delete;
-  PoolCloser& operator=(const PoolCloser&) = delete;
-  ~PoolCloser() { pool_.Close(); }
-
- private:
-  korvalo::db::Pool& pool_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,19 +36,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::unique_ptr<db::Pool> pool = std::move(*opened);
-  PoolCloser closer(*pool);
 
-  // Declared after the closer: destroyed (workers long joined) before the pool closes.
+  // Declared after the pool: destroyed (workers long joined) before the pool closes.
   std::unique_ptr<shell::Shell> app_shell = shell::NewGtkShell();
 
   // Queries, services and handlers of every entity, in start-up order.
   Graph graph(*pool, app_shell->dialogs());
+  if (auto s = graph.PrepareQueries(); !s) {
+    text::LogLine(s.error().message);
+    return 1;
+  }
   bridge::Registry registry;
   graph.Register(registry);
 
   shell::AppOptions app;
   app.name = "korvalo";
-  app.description = "Korvalo — offline job application tracker";
   app.app_id = kAppId;
   app.assets = embed::Assets();
   app.call = [&registry](std::string_view body) {

@@ -31,6 +31,14 @@ struct Graph {
   Graph(const Graph&) = delete;
   Graph& operator=(const Graph&) = delete;
 
+  // Compiles every named statement of every entity once, so that a missing
+  // or broken statement stops start-up with its name in the message.
+  Status PrepareQueries() {
+    if (auto s = job_queries.PrepareAll(); !s) return s;
+    if (auto s = round_queries.PrepareAll(); !s) return s;
+    return lead_queries.PrepareAll();
+  }
+
   // Binds the handlers' operations, in the order job applications, interview
   // rounds, export, leads.
   void Register(bridge::Registry& r) {

@@ -50,6 +50,12 @@ TEST_F(BridgeTest, RegistersTheOperationsByQualifiedName) {
   }
 }
 
+// Start-up compiles every statement the entities name.
+TEST_F(BridgeTest, EveryNamedQueryPrepares) {
+  auto s = graph_->PrepareQueries();
+  EXPECT_TRUE(s) << s.error().message;
+}
+
 // The page sends all 18 keys on every save; a misspelt key would silently
 // clear its column, so every column is read back from the file.
 TEST_F(BridgeTest, FullApplicationInputReachesEveryColumn) {

@@ -58,6 +58,13 @@ class DBTX {
   virtual Status QueryRow(std::string_view sql, Params params, const RowFn& on_row) = 0;
   // Compiles the statement (and caches it); fails with the engine's message.
   virtual Status Prepare(std::string_view sql) = 0;
+  // Runs fn on one connection inside a BEGIN IMMEDIATE transaction, so a
+  // read-compare-write in fn sees no other writer between its statements
+  // (other writers wait for it within the busy timeout). Commits when fn
+  // succeeds and rolls back when it fails; returns fn's failure unchanged, or
+  // the engine's message when the transaction cannot begin or commit. Inside
+  // a transaction already, fn joins it.
+  virtual Status InImmediateTx(const std::function<Status(DBTX&)>& fn) = 0;
 };
 
 }  // namespace korvalo::db

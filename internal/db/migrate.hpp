@@ -1,10 +1,7 @@
 #pragma once
-// The schema-migration runner: numbered SQL files packed into the program,
-// split into statements by marker comment lines, applied in version order and
-// recorded in the goose_db_version table (whose layout existing files hold).
-//
-// Marker lines (not indented; keyword case-insensitive):
-//   -- +korvalo Up | Down | NO TRANSACTION | StatementBegin | StatementEnd
+// The schema-migration runner: applies migration files (migration_file.hpp)
+// in version order and records them in the goose_db_version table (whose
+// layout existing files hold).
 
 #include <cstdint>
 #include <span>
@@ -12,34 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/db/migration_file.hpp"
 #include "internal/db/pool.hpp"
 #include "internal/embed/embed.hpp"
 #include "internal/error.hpp"
 
 namespace korvalo::db {
-
-inline constexpr std::string_view kVersionTable = "goose_db_version";
-
-struct Migration {
-  int64_t version;
-  std::string name;  // file name
-  std::string_view source;
-};
-
-struct ParsedMigration {
-  std::vector<std::string> statements;  // of the requested section, in order
-  bool no_transaction = false;
-};
-
-// Splits a migration file's text; up selects the forward or backward section.
-// Fails on a missing Up marker, text before it, an unknown marker keyword or a
-// statement without its closing semicolon.
-Result<ParsedMigration> SplitStatements(std::string_view name, std::string_view text, bool up);
-
-// Finds the migrations among files (top-level "*.sql" with a positive decimal
-// version before the first underscore), sorted by version. Fails on two files
-// with one version or when there are none.
-Result<std::vector<Migration>> CollectMigrations(std::span<const embed::File> files);
 
 class Migrator {
  public:
@@ -57,9 +32,9 @@ class Migrator {
   Result<int64_t> CurrentVersion();
 
  private:
-  Status EnsureVersionTable(Conn& conn);
-  Result<std::vector<const Migration*>> Pending(Conn& conn);
-  Status Apply(Conn& conn, const Migration& m, const ParsedMigration& parsed);
+  Status EnsureVersionTable(BorrowedConnection& conn);
+  Result<std::vector<const Migration*>> Pending(BorrowedConnection& conn);
+  Status Apply(BorrowedConnection& conn, const Migration& m, const ParsedMigration& parsed);
 
   Pool& pool_;
   std::vector<Migration> migrations_;

@@ -25,36 +25,64 @@ TEST(SplitStatements, Cases) {
     const char* want_error = nullptr;
   };
   const Case cases[] = {
-      {"up and down", "-- +korvalo Up\nCREATE TABLE a (x);\n\n-- +korvalo Down\nDROP TABLE a;\n",
-       true, {"CREATE TABLE a (x);"}},
-      {"down section", "-- +korvalo Up\nCREATE TABLE a (x);\n-- +korvalo Down\nDROP TABLE a;\n",
-       false, {"DROP TABLE a;"}},
+      {"up and down",
+       "-- +korvalo Up\nCREATE TABLE a (x);\n\n-- +korvalo Down\nDROP TABLE a;\n",
+       true,
+       {"CREATE TABLE a (x);"}},
+      {"down section",
+       "-- +korvalo Up\nCREATE TABLE a (x);\n-- +korvalo Down\nDROP TABLE a;\n",
+       false,
+       {"DROP TABLE a;"}},
       {"multi-line with comments kept",
-       "-- intro\n\n-- +korvalo Up\nCREATE TABLE a (\n  -- the key\n  x INTEGER\n);\n", true,
+       "-- intro\n\n-- +korvalo Up\nCREATE TABLE a (\n  -- the key\n  x INTEGER\n);\n",
+       true,
        {"CREATE TABLE a (\n  -- the key\n  x INTEGER\n);"}},
       {"semicolon before a trailing comment ends it",
-       "-- +korvalo Up\nSELECT 1; -- done\nSELECT 2;\n", true, {"SELECT 1; -- done", "SELECT 2;"}},
+       "-- +korvalo Up\nSELECT 1; -- done\nSELECT 2;\n",
+       true,
+       {"SELECT 1; -- done", "SELECT 2;"}},
       {"semicolon inside a comment does not end it",
-       "-- +korvalo Up\nSELECT 1 -- not yet;\n;\n", true, {"SELECT 1 -- not yet;\n;"}},
+       "-- +korvalo Up\nSELECT 1 -- not yet;\n;\n",
+       true,
+       {"SELECT 1 -- not yet;\n;"}},
       {"no transaction anywhere, keyword case",
-       "-- +korvalo no transaction\n-- +korvalo UP\nPRAGMA foreign_keys = OFF;\n", true,
-       {"PRAGMA foreign_keys = OFF;"}, true},
+       "-- +korvalo no transaction\n-- +korvalo UP\nPRAGMA foreign_keys = OFF;\n",
+       true,
+       {"PRAGMA foreign_keys = OFF;"},
+       true},
       {"statement block",
        "-- +korvalo Up\n-- +korvalo StatementBegin\nCREATE TRIGGER t AFTER INSERT ON a BEGIN\n  "
        "SELECT 1;\nEND;\n-- +korvalo StatementEnd\n",
-       true, {"CREATE TRIGGER t AFTER INSERT ON a BEGIN\n  SELECT 1;\nEND;"}},
+       true,
+       {"CREATE TRIGGER t AFTER INSERT ON a BEGIN\n  SELECT 1;\nEND;"}},
       {"CRLF lines", "-- +korvalo Up\r\nSELECT 1;\r\n", true, {"SELECT 1;"}},
       {"missing Up", "CREATE TABLE a (x);\n", true, {}, false, "statement before the Up marker"},
       {"only comments, no Up", "-- nothing\n", true, {}, false, "no Up marker"},
-      {"text before Up", "SELECT 1;\n-- +korvalo Up\nSELECT 2;\n", true, {}, false,
+      {"text before Up",
+       "SELECT 1;\n-- +korvalo Up\nSELECT 2;\n",
+       true,
+       {},
+       false,
        "statement before the Up marker"},
-      {"unknown keyword", "-- +korvalo Up\n-- +korvalo Sideways\n", true, {}, false,
+      {"unknown keyword",
+       "-- +korvalo Up\n-- +korvalo Sideways\n",
+       true,
+       {},
+       false,
        "unknown marker keyword \"Sideways\""},
       {"indented marker", "  -- +korvalo Up\nSELECT 1;\n", true, {}, false, "must not be indented"},
-      {"missing semicolon at end", "-- +korvalo Up\nSELECT 1\n", true, {}, false,
+      {"missing semicolon at end",
+       "-- +korvalo Up\nSELECT 1\n",
+       true,
+       {},
+       false,
        "no closing semicolon"},
-      {"missing semicolon before Down", "-- +korvalo Up\nSELECT 1\n-- +korvalo Down\nSELECT 2;\n",
-       true, {}, false, "no closing semicolon"},
+      {"missing semicolon before Down",
+       "-- +korvalo Up\nSELECT 1\n-- +korvalo Down\nSELECT 2;\n",
+       true,
+       {},
+       false,
+       "no closing semicolon"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,8 +167,9 @@ TEST(Open, NewFileEndsAtVersion5WithSixRowsAndNoBackup) {
   std::string path = dir.Path("cfg/korvalo/korvalo.db");
   auto pool = Open(path);
   ASSERT_TRUE(pool) << pool.error().message;
-  EXPECT_EQ(Dump(**pool, "SELECT id || ':' || version_id || ':' || is_applied FROM "
-                         "goose_db_version ORDER BY id"),
+  EXPECT_EQ(Dump(**pool,
+                 "SELECT id || ':' || version_id || ':' || is_applied FROM "
+                 "goose_db_version ORDER BY id"),
             "1:0:1\n2:1:1\n3:2:1\n4:3:1\n5:4:1\n6:5:1\n");
   EXPECT_TRUE(Backups(dir.Path("cfg/korvalo")).empty());
   struct stat st {};
@@ -200,8 +229,8 @@ TEST(Open, FileFromALaterBuildIsUsedUnchanged) {
   {
     auto pool = Open(path);
     ASSERT_TRUE(pool);
-    ASSERT_TRUE((*pool)->Exec("INSERT INTO goose_db_version (version_id, is_applied) VALUES (6, 1)",
-                              {}));
+    ASSERT_TRUE(
+        (*pool)->Exec("INSERT INTO goose_db_version (version_id, is_applied) VALUES (6, 1)", {}));
     (*pool)->Close();
   }
   std::string before = ReadFile(path);
@@ -229,9 +258,10 @@ TEST(Open, UpgradesVersion4WithOneExactBackup) {
         "(9, 'D', 'PM', 'Remote', 'Applied', '2025-01-05', NULL, '2025-01-05T00:00:00.000Z', "
         "'2025-01-05T00:00:00.000Z', NULL)",
         {}));
-    ASSERT_TRUE(v4->Exec("INSERT INTO interview_rounds (job_application_id, round_type) VALUES "
-                         "(3, 'HR'), (3, 'Tech'), (5, 'Final')",
-                         {}));
+    ASSERT_TRUE(
+        v4->Exec("INSERT INTO interview_rounds (job_application_id, round_type) VALUES "
+                 "(3, 'HR'), (3, 'Tech'), (5, 'Final')",
+                 {}));
     // The highest ids were deleted before the upgrade: they are issued again.
     ASSERT_TRUE(v4->Exec("DELETE FROM job_applications WHERE id = 9", {}));
     v4->Close();
@@ -242,21 +272,24 @@ TEST(Open, UpgradesVersion4WithOneExactBackup) {
   auto backups = Backups(dir.Path());
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(ReadFile(backups[0]), before);
-  EXPECT_EQ(Dump(**pool, "SELECT id || '|' || company_name || '|' || IFNULL(location_type, '-') "
-                         "|| '|' || IFNULL(city, '-') || '|' || IFNULL(notes, '-') || '|' || "
-                         "created_at || '|' || updated_at FROM job_applications ORDER BY id"),
+  EXPECT_EQ(Dump(**pool,
+                 "SELECT id || '|' || company_name || '|' || IFNULL(location_type, '-') "
+                 "|| '|' || IFNULL(city, '-') || '|' || IFNULL(notes, '-') || '|' || "
+                 "created_at || '|' || updated_at FROM job_applications ORDER BY id"),
             "3|A|Onsite|Padang|n|2025-01-01T00:00:00.000Z|2025-01-02T00:00:00.000Z\n"
             "5|B|Onsite|-|-|2025-01-03T00:00:00.000Z|2025-01-03T00:00:00.000Z\n"
             "7|C|-|-|-|2025-01-04T00:00:00.000Z|2025-01-04T00:00:00.000Z\n");
-  EXPECT_EQ(Dump(**pool, "SELECT job_application_id || ':' || round_type FROM interview_rounds "
-                         "ORDER BY id"),
+  EXPECT_EQ(Dump(**pool,
+                 "SELECT job_application_id || ':' || round_type FROM interview_rounds "
+                 "ORDER BY id"),
             "3:HR\n3:Tech\n5:Final\n");
   // city now sits after location_type.
   EXPECT_EQ(Dump(**pool, "SELECT name FROM pragma_table_info('job_applications') WHERE cid = 6"),
             "city\n");
-  ASSERT_TRUE((*pool)->Exec("INSERT INTO job_applications (company_name, position, status, "
-                            "applied_date) VALUES ('E', 'X', 'Applied', '2025-02-01')",
-                            {}));
+  ASSERT_TRUE(
+      (*pool)->Exec("INSERT INTO job_applications (company_name, position, status, "
+                    "applied_date) VALUES ('E', 'X', 'Applied', '2025-02-01')",
+                    {}));
   EXPECT_EQ(Dump(**pool, "SELECT MAX(id) FROM job_applications"), "8\n");
   // Foreign keys are back on: deleting an application cascades.
   ASSERT_TRUE((*pool)->Exec("DELETE FROM job_applications WHERE id = 3", {}));
@@ -268,7 +301,7 @@ TEST(Open, FailedRebuildLeavesVersion4Intact) {
   std::string path = dir.Path("korvalo.db");
   {
     auto v4 = OpenAtVersion4(path);
-    Conn c = *v4->Acquire();
+    BorrowedConnection c = *v4->Acquire();
     // A stored status outside the set makes the copy of migration 5 fail.
     ASSERT_TRUE(c.ExecScript(
         "PRAGMA ignore_check_constraints = ON;"
@@ -288,14 +321,16 @@ TEST(Open, FailedRebuildLeavesVersion4Intact) {
   }
   Pool p(path);
   EXPECT_EQ(Dump(p, "SELECT MAX(version_id) FROM goose_db_version"), "4\n");
-  EXPECT_EQ(Dump(p, "SELECT name FROM sqlite_master WHERE name LIKE 'job_applications%' "
-                    "ORDER BY name"),
+  EXPECT_EQ(Dump(p,
+                 "SELECT name FROM sqlite_master WHERE name LIKE 'job_applications%' "
+                 "ORDER BY name"),
             "job_applications\n");
   EXPECT_EQ(Dump(p, "SELECT company_name || status FROM job_applications ORDER BY id"),
             "AGhosted\nBApplied\n");
   EXPECT_EQ(Dump(p, "SELECT COUNT(*) FROM interview_rounds"), "1\n");
-  EXPECT_EQ(Dump(p, "SELECT name FROM pragma_table_info('job_applications') ORDER BY cid DESC "
-                    "LIMIT 1"),
+  EXPECT_EQ(Dump(p,
+                 "SELECT name FROM pragma_table_info('job_applications') ORDER BY cid DESC "
+                 "LIMIT 1"),
             "city\n");
 }
 
@@ -313,8 +348,9 @@ TEST(Migrator, FailingFileStopsTheRunAndKeepsEarlierOnes) {
   EXPECT_EQ(s.error().message, "migration 2_bad.sql: no such table: nope");
   EXPECT_EQ(*m.CurrentVersion(), 1);
   // The failing file's transaction was rolled back: b does not exist.
-  EXPECT_EQ(Dump(pool, "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN "
-                       "('a', 'b', 'c') ORDER BY name"),
+  EXPECT_EQ(Dump(pool,
+                 "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN "
+                 "('a', 'b', 'c') ORDER BY name"),
             "a\n");
 }
 
@@ -345,15 +381,16 @@ TEST(Open, FailureMessages) {
     std::ofstream(dir.Path("file")) << "x";
     auto r = Open(dir.Path("file/korvalo/korvalo.db"));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message, "check existing database: stat " + dir.Path("file/korvalo/korvalo.db") +
-                                     ": not a directory");
+    EXPECT_EQ(r.error().message, "check existing database: stat " +
+                                     dir.Path("file/korvalo/korvalo.db") + ": not a directory");
   }
   {
     // A dangling link where the folder belongs: the folder cannot be created.
     std::filesystem::create_symlink(dir.Path("missing/target"), dir.Path("link"));
     auto r = Open(dir.Path("link/korvalo.db"));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message, "create db directory: mkdir " + dir.Path("link") + ": file exists");
+    EXPECT_EQ(r.error().message,
+              "create db directory: mkdir " + dir.Path("link") + ": file exists");
   }
   {
     std::filesystem::create_directories(dir.Path("cfg/korvalo/korvalo.db"));

@@ -1,5 +1,7 @@
 #include "internal/db/named.hpp"
 
+#include <fmt/format.h>
+
 #include <map>
 #include <utility>
 
@@ -22,9 +24,11 @@ Table BuildTable() {
     while (pos != std::string_view::npos) {
       size_t eol = s.find('\n', pos);
       if (eol == std::string_view::npos) eol = s.size();
-      std::string_view name = text::TrimSpace(s.substr(pos + kMarker.size(), eol - pos - kMarker.size()));
+      std::string_view name =
+          text::TrimSpace(s.substr(pos + kMarker.size(), eol - pos - kMarker.size()));
       size_t next = s.find(kMarker, eol);
-      std::string_view body = s.substr(eol, (next == std::string_view::npos ? s.size() : next) - eol);
+      std::string_view body =
+          s.substr(eol, (next == std::string_view::npos ? s.size() : next) - eol);
       body = text::TrimSpace(body);
       t.emplace(std::pair(f.path, name), body);
       pos = next;
@@ -39,6 +43,16 @@ std::string_view NamedQuery(std::string_view file, std::string_view name) {
   static const Table table = BuildTable();
   auto it = table.find(std::pair(file, name));
   return it == table.end() ? std::string_view() : it->second;
+}
+
+Status PrepareNamed(DBTX& db, std::string_view file, std::span<const std::string_view> names) {
+  for (std::string_view name : names) {
+    std::string context = fmt::format("prepare query {} of {}", name, file);
+    std::string_view sql = NamedQuery(file, name);
+    if (sql.empty()) return Fail(context + ": not found");
+    if (auto s = db.Prepare(sql); !s) return FailWrapped(context, s.error());
+  }
+  return {};
 }
 
 }  // namespace korvalo::db

@@ -50,16 +50,18 @@ struct Fd {
   }
 };
 
-}  // namespace
-
-Result<bool> fileExists(const std::string& path) {
+// Whether anything exists at path. A missing path is false; other failures
+// are errors.
+Result<bool> FileExists(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return true;
   if (errno == ENOENT) return false;
   return std::unexpected(SysError("stat", path, errno));
 }
 
-Status backup(const std::string& path) {
+// Copies path byte for byte to "<path>.bak-YYYYMMDD-HHMMSS" (local time),
+// truncating a file of that name.
+Status Backup(const std::string& path) {
   Fd src{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (src.fd < 0) return std::unexpected(SysError("open", path, errno));
   std::string name = fmt::format("{}.bak-{}", path, text::BackupStamp(text::Now()));
@@ -86,7 +88,9 @@ Status backup(const std::string& path) {
   return {};
 }
 
-Status prepare(Pool& pool, const std::string& path, bool existed) {
+// Runs the pending check, the backup (only when the file existed and
+// migrations are pending) and the migrations over pool.
+Status RunMigrations(Pool& pool, const std::string& path, bool existed) {
   auto files = embed::Migrations();
   if (files.empty()) return Fail("resolve embedded migrations: no packed migrations folder");
   auto migrations = CollectMigrations(files);
@@ -95,14 +99,16 @@ Status prepare(Pool& pool, const std::string& path, bool existed) {
   auto pending = runner.HasPending();
   if (!pending) return FailWrapped("check pending migrations", pending.error());
   if (existed && *pending) {
-    if (auto s = backup(path); !s) return FailWrapped("backup before migration", s.error());
+    if (auto s = Backup(path); !s) return FailWrapped("backup before migration", s.error());
   }
   if (auto s = runner.Up(); !s) return FailWrapped("apply migrations", s.error());
   return {};
 }
 
+}  // namespace
+
 Result<std::unique_ptr<Pool>> Open(const std::string& path) {
-  auto existed = fileExists(path);
+  auto existed = FileExists(path);
   if (!existed) return FailWrapped("check existing database", existed.error());
   std::string dir = DirOf(path);
   if (auto s = MkdirAll(dir); !s) return FailWrapped("create db directory", s.error());
@@ -115,10 +121,10 @@ Result<std::unique_ptr<Pool>> Open(const std::string& path) {
   while (::flock(dir_lock.fd, LOCK_EX) != 0) {
     if (errno != EINTR) return FailWrapped("lock db directory", SysError("flock", dir, errno));
   }
-  existed = fileExists(path);
+  existed = FileExists(path);
   if (!existed) return FailWrapped("check existing database", existed.error());
   auto pool = std::make_unique<Pool>(path);
-  if (auto s = prepare(*pool, path, *existed); !s) {
+  if (auto s = RunMigrations(*pool, path, *existed); !s) {
     pool->Close();
     return std::unexpected(s.error());
   }

@@ -17,16 +17,4 @@ namespace korvalo::db {
 // "apply migrations: ...") and no connection is left open.
 Result<std::unique_ptr<Pool>> Open(const std::string& path);
 
-// Whether anything exists at path. A missing path is false; other failures
-// are errors.
-Result<bool> fileExists(const std::string& path);
-
-// Runs the pending check, the backup (only when existed and migrations are
-// pending) and the migrations over pool.
-Status prepare(Pool& pool, const std::string& path, bool existed);
-
-// Copies path byte for byte to "<path>.bak-YYYYMMDD-HHMMSS" (local time),
-// truncating a file of that name.
-Status backup(const std::string& path);
-
 }  // namespace korvalo::db

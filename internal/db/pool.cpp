@@ -2,32 +2,48 @@
 
 namespace korvalo::db {
 
-Conn::~Conn() {
+Result<int64_t> Runner::Exec(std::string_view sql, Params params) {
+  return Run(sql, params, SqliteConnection::Mode::kExec, nullptr);
+}
+
+Status Runner::Query(std::string_view sql, Params params, const RowFn& on_row) {
+  auto r = Run(sql, params, SqliteConnection::Mode::kQuery, &on_row);
+  if (!r) return std::unexpected(r.error());
+  return {};
+}
+
+Status Runner::QueryRow(std::string_view sql, Params params, const RowFn& on_row) {
+  auto r = Run(sql, params, SqliteConnection::Mode::kQueryRow, &on_row);
+  if (!r) return std::unexpected(r.error());
+  return {};
+}
+
+BorrowedConnection::~BorrowedConnection() {
   if (conn_ && pool_) pool_->Return(std::move(conn_));
 }
 
-Result<int64_t> Conn::Exec(std::string_view sql, Params params) {
-  return conn_->Run(sql, params, Connection::Mode::kExec, nullptr);
+Result<int64_t> BorrowedConnection::Run(std::string_view sql, Params params,
+                                        SqliteConnection::Mode mode, const RowFn* on_row) {
+  return conn_->Run(sql, params, mode, on_row);
 }
 
-Status Conn::Query(std::string_view sql, Params params, const RowFn& on_row) {
-  auto r = conn_->Run(sql, params, Connection::Mode::kQuery, &on_row);
-  if (!r) return std::unexpected(r.error());
-  return {};
+Status BorrowedConnection::Prepare(std::string_view sql) { return conn_->Prepare(sql); }
+
+Status BorrowedConnection::ExecScript(std::string_view sql) { return conn_->ExecScript(sql); }
+
+Status BorrowedConnection::InImmediateTx(const std::function<Status(DBTX&)>& fn) {
+  if (!conn_->InAutocommit()) return fn(*this);
+  if (auto s = ExecScript("BEGIN IMMEDIATE"); !s) return s;
+  if (auto s = fn(*this); !s) {
+    if (!conn_->InAutocommit()) (void)ExecScript("ROLLBACK");
+    return s;
+  }
+  return ExecScript("COMMIT");
 }
 
-Status Conn::QueryRow(std::string_view sql, Params params, const RowFn& on_row) {
-  auto r = conn_->Run(sql, params, Connection::Mode::kQueryRow, &on_row);
-  if (!r) return std::unexpected(r.error());
-  return {};
-}
-
-Status Conn::Prepare(std::string_view sql) { return conn_->Prepare(sql); }
-
-Status Conn::ExecScript(std::string_view sql) { return conn_->ExecScript(sql); }
-
-Result<std::unique_ptr<Tx>> Tx::Begin(Conn conn) {
-  if (auto s = conn.ExecScript("BEGIN"); !s) return std::unexpected(s.error());
+Result<std::unique_ptr<Tx>> Tx::Begin(BorrowedConnection conn, TxMode mode) {
+  auto s = conn.ExecScript(mode == TxMode::kImmediate ? "BEGIN IMMEDIATE" : "BEGIN");
+  if (!s) return std::unexpected(s.error());
   return std::unique_ptr<Tx>(new Tx(std::move(conn)));
 }
 
@@ -47,18 +63,18 @@ Status Tx::Rollback() {
   return conn_.ExecScript("ROLLBACK");
 }
 
-Result<int64_t> Tx::Exec(std::string_view sql, Params params) { return conn_.Exec(sql, params); }
-Status Tx::Query(std::string_view sql, Params params, const RowFn& on_row) {
-  return conn_.Query(sql, params, on_row);
+Result<int64_t> Tx::Run(std::string_view sql, Params params, SqliteConnection::Mode mode,
+                        const RowFn* on_row) {
+  return conn_.connection().Run(sql, params, mode, on_row);
 }
-Status Tx::QueryRow(std::string_view sql, Params params, const RowFn& on_row) {
-  return conn_.QueryRow(sql, params, on_row);
-}
+
 Status Tx::Prepare(std::string_view sql) { return conn_.Prepare(sql); }
+
+Status Tx::InImmediateTx(const std::function<Status(DBTX&)>& fn) { return fn(*this); }
 
 Pool::~Pool() { Close(); }
 
-Result<std::unique_ptr<Connection>> Pool::Borrow() {
+Result<std::unique_ptr<SqliteConnection>> Pool::Borrow() {
   {
     std::lock_guard lock(mu_);
     if (closed_) return Fail("sql: database is closed");
@@ -68,10 +84,10 @@ Result<std::unique_ptr<Connection>> Pool::Borrow() {
       return c;
     }
   }
-  return Connection::Open(path_);
+  return SqliteConnection::Open(path_, busy_timeout_ms_);
 }
 
-void Pool::Return(std::unique_ptr<Connection> c) {
+void Pool::Return(std::unique_ptr<SqliteConnection> c) {
   // A connection never goes back with a transaction open.
   if (!c->InAutocommit()) (void)c->ExecScript("ROLLBACK");
   std::lock_guard lock(mu_);
@@ -79,29 +95,13 @@ void Pool::Return(std::unique_ptr<Connection> c) {
   idle_.push_back(std::move(c));
 }
 
-Result<int64_t> Pool::Run(std::string_view sql, Params params, Connection::Mode mode,
+Result<int64_t> Pool::Run(std::string_view sql, Params params, SqliteConnection::Mode mode,
                           const RowFn* on_row) {
   auto c = Borrow();
   if (!c) return std::unexpected(c.error());
   auto r = (*c)->Run(sql, params, mode, on_row);
   Return(std::move(*c));
   return r;
-}
-
-Result<int64_t> Pool::Exec(std::string_view sql, Params params) {
-  return Run(sql, params, Connection::Mode::kExec, nullptr);
-}
-
-Status Pool::Query(std::string_view sql, Params params, const RowFn& on_row) {
-  auto r = Run(sql, params, Connection::Mode::kQuery, &on_row);
-  if (!r) return std::unexpected(r.error());
-  return {};
-}
-
-Status Pool::QueryRow(std::string_view sql, Params params, const RowFn& on_row) {
-  auto r = Run(sql, params, Connection::Mode::kQueryRow, &on_row);
-  if (!r) return std::unexpected(r.error());
-  return {};
 }
 
 Status Pool::Prepare(std::string_view sql) {
@@ -112,20 +112,27 @@ Status Pool::Prepare(std::string_view sql) {
   return s;
 }
 
-Result<Conn> Pool::Acquire() {
-  auto c = Borrow();
-  if (!c) return std::unexpected(c.error());
-  return Conn(this, std::move(*c));
+Status Pool::InImmediateTx(const std::function<Status(DBTX&)>& fn) {
+  auto tx = Begin(TxMode::kImmediate);
+  if (!tx) return std::unexpected(tx.error());
+  if (auto s = fn(**tx); !s) return s;  // the Tx rolls back as it goes
+  return (*tx)->Commit();
 }
 
-Result<std::unique_ptr<Tx>> Pool::Begin() {
+Result<BorrowedConnection> Pool::Acquire() {
+  auto c = Borrow();
+  if (!c) return std::unexpected(c.error());
+  return BorrowedConnection(this, std::move(*c));
+}
+
+Result<std::unique_ptr<Tx>> Pool::Begin(TxMode mode) {
   auto c = Acquire();
   if (!c) return std::unexpected(c.error());
-  return Tx::Begin(std::move(*c));
+  return Tx::Begin(std::move(*c), mode);
 }
 
 void Pool::Close() {
-  std::vector<std::unique_ptr<Connection>> idle;
+  std::vector<std::unique_ptr<SqliteConnection>> idle;
   {
     std::lock_guard lock(mu_);
     closed_ = true;

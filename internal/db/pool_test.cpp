@@ -18,7 +18,7 @@ using PoolTest = DbTest;
 
 TEST_F(PoolTest, EveryConnectionHasForeignKeysOn) {
   // Hold several connections at once so the pool must open new ones.
-  std::vector<Conn> held;
+  std::vector<BorrowedConnection> held;
   for (int i = 0; i < 3; ++i) {
     auto c = pool_->Acquire();
     ASSERT_TRUE(c);
@@ -40,15 +40,17 @@ TEST_F(PoolTest, NoRowsAndEngineErrors) {
   EXPECT_EQ(s.error().code, ErrorCode::kNotFound);
   auto e = pool_->Exec("INSERT INTO leads (business_name, status) VALUES ('x', 'Nope')", {});
   ASSERT_FALSE(e);
-  EXPECT_EQ(e.error().message, "CHECK constraint failed: status IN ('Scraped', 'Contacted', "
-                               "'Interested', 'Proposal Sent', 'Won', 'Lost')");
+  EXPECT_EQ(e.error().message,
+            "CHECK constraint failed: status IN ('Scraped', 'Contacted', "
+            "'Interested', 'Proposal Sent', 'Won', 'Lost')");
 }
 
 TEST_F(PoolTest, ConnectionReturnsWithoutOpenTransaction) {
   {
     auto c = pool_->Acquire();
-    ASSERT_TRUE(c->ExecScript("BEGIN; INSERT INTO leads (business_name, status) VALUES "
-                              "('x', 'Won');"));
+    ASSERT_TRUE(
+        c->ExecScript("BEGIN; INSERT INTO leads (business_name, status) VALUES "
+                      "('x', 'Won');"));
   }  // returned mid-transaction: rolled back
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM leads"), "0");
   {
@@ -76,13 +78,15 @@ TEST_F(PoolTest, ConcurrentReadersAndWritersSeeNoBusyError) {
     threads.emplace_back([&, w] {
       int i = 0;
       while (!stop) {
-        auto r = pool_->Exec(
-            "INSERT INTO leads (business_name, status, notes) VALUES (?, 'Scraped', ?)",
-            {std::string_view(w == 0 ? "a" : "b"), int64_t{i++}});
-        if (!r) fail(r.error());
-        else ++writes;
-        auto u = pool_->Exec("UPDATE leads SET notes = 'u' WHERE id = (SELECT MAX(id) FROM leads)",
-                             {});
+        auto r =
+            pool_->Exec("INSERT INTO leads (business_name, status, notes) VALUES (?, 'Scraped', ?)",
+                        {std::string_view(w == 0 ? "a" : "b"), int64_t{i++}});
+        if (!r)
+          fail(r.error());
+        else
+          ++writes;
+        auto u =
+            pool_->Exec("UPDATE leads SET notes = 'u' WHERE id = (SELECT MAX(id) FROM leads)", {});
         if (!u) fail(u.error());
       }
     });
@@ -113,7 +117,8 @@ TEST_F(PoolTest, ConcurrentReadersAndWritersSeeNoBusyError) {
 TEST_F(PoolTest, WriteBlockedPastTheTimeoutFailsCleanly) {
   auto holder = pool_->Acquire();
   ASSERT_TRUE(holder->ExecScript("BEGIN EXCLUSIVE"));
-  auto q = lead::New(*pool_);
+  Pool impatient(pool_->path(), /*busy_timeout_ms=*/100);
+  auto q = lead::New(impatient);
   auto s = lead::NewService(q);
   lead::CreateInput in;
   in.BusinessName = "x";

@@ -1,11 +1,13 @@
 list(APPEND KORVALO_CORE_SOURCES
-  internal/db/conn.cpp
+  internal/db/sqlite_connection.cpp
   internal/db/pool.cpp
   internal/db/migrate.cpp
+  internal/db/migration_file.cpp
   internal/db/open.cpp
   internal/db/named.cpp
 )
 list(APPEND KORVALO_TEST_SOURCES
   internal/db/migrate_test.cpp
+  internal/db/named_test.cpp
   internal/db/pool_test.cpp
 )

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "internal/error.hpp"
-#include "internal/interviewround/db.hpp"
-#include "internal/jobapplication/db.hpp"
+#include "internal/interviewround/queries.hpp"
+#include "internal/jobapplication/queries.hpp"
 #include "internal/types.hpp"
 
 namespace korvalo::csvexport {
@@ -20,10 +20,12 @@ inline std::string_view nullString(const NullableText& v) {
 // in list order (city is not exported). Fails with
 // "write job_applications header: ...", "write job_applications row ID: ..."
 // or "flush job_applications csv: ...".
-Result<std::string> BuildJobApplicationsCSV(const std::vector<jobapplication::JobApplication>& apps);
+Result<std::string> BuildJobApplicationsCSV(
+    const std::vector<jobapplication::JobApplication>& apps);
 
 // interview_rounds.csv: a header and one record of 7 fields per round, in list
 // order. Failures as above with "interview_rounds".
-Result<std::string> BuildInterviewRoundsCSV(const std::vector<interviewround::InterviewRound>& rounds);
+Result<std::string> BuildInterviewRoundsCSV(
+    const std::vector<interviewround::InterviewRound>& rounds);
 
 }  // namespace korvalo::csvexport

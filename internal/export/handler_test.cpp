@@ -234,6 +234,7 @@ class NoRows : public db::DBTX {
     return Fail(std::string(db::kNoRows), ErrorCode::kNotFound);
   }
   Status Prepare(std::string_view) override { return {}; }
+  Status InImmediateTx(const std::function<Status(db::DBTX&)>& fn) override { return fn(*this); }
 };
 
 // Permission bits do not stop root, so as root the export runs in a child

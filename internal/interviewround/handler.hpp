@@ -13,18 +13,17 @@ class Handler {
  public:
   explicit Handler(Service& s) : s_(&s) {}
 
-  korvalo::Result<InterviewRound> CreateInterviewRound(int64_t job_application_id,
-                                                       const CreateInput& in) {
+  Result<InterviewRound> CreateInterviewRound(int64_t job_application_id, const CreateInput& in) {
     return s_->Create(job_application_id, in);
   }
-  korvalo::Result<std::vector<InterviewRound>> ListInterviewRoundsByJobApplication(int64_t id) {
+  Result<std::vector<InterviewRound>> ListInterviewRoundsByJobApplication(int64_t id) {
     return s_->ListByJobApplication(id);
   }
-  korvalo::Result<std::vector<InterviewRound>> ListAllInterviewRounds() { return s_->ListAll(); }
-  korvalo::Result<InterviewRound> UpdateInterviewRound(int64_t id, const UpdateInput& in) {
+  Result<std::vector<InterviewRound>> ListAllInterviewRounds() { return s_->ListAll(); }
+  Result<InterviewRound> UpdateInterviewRound(int64_t id, const UpdateInput& in) {
     return s_->Update(id, in);
   }
-  korvalo::Status DeleteInterviewRound(int64_t id) { return s_->Delete(id); }
+  Status DeleteInterviewRound(int64_t id) { return s_->Delete(id); }
 
   // Binds the five operations as "korvalo/internal/interviewround.Handler.<Op>".
   void Register(bridge::Registry& r);

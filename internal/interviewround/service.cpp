@@ -6,55 +6,54 @@
 #include "internal/text/quote.hpp"
 
 namespace korvalo::interviewround {
+namespace {
 
-korvalo::Status validate(const CreateInput& in) {
+Status Validate(const CreateInput& in) {
   if (in.RoundType.empty()) return Fail("round_type is required", ErrorCode::kInvalidArgument);
-  if (in.Result && !interviewround::Result.Valid(*in.Result)) {
+  if (in.Result && !kResults.Contains(*in.Result)) {
     return Fail(fmt::format("result {} is not a valid result", text::Quote(*in.Result)),
                 ErrorCode::kInvalidArgument);
   }
   return {};
 }
 
-korvalo::Result<InterviewRound> Service::Create(int64_t job_application_id,
-                                                const CreateInput& in) {
-  if (auto s = validate(in); !s) return std::unexpected(s.error());
+}  // namespace
+
+Result<InterviewRound> Service::Create(int64_t job_application_id, const CreateInput& in) {
+  if (auto s = Validate(in); !s) return std::unexpected(s.error());
   auto n = q_->CountJobApplicationsByID(job_application_id);
   if (!n) return FailWrapped("check job application exists", n.error());
   if (*n == 0) {
     return Fail(fmt::format("job_application {} does not exist", job_application_id),
                 ErrorCode::kNotFound);
   }
-  auto r = q_->CreateInterviewRound(CreateInterviewRoundParams{
-      job_application_id, in.RoundType, toNullString(in.RoundDate), toNullString(in.Result),
-      toNullString(in.Notes)});
+  auto r = q_->CreateInterviewRound(CreateInterviewRoundParams{job_application_id, in.RoundType,
+                                                               in.RoundDate, in.Result, in.Notes});
   if (!r) return FailWrapped("create interview round", r.error());
   return r;
 }
 
-korvalo::Result<std::vector<InterviewRound>> Service::ListByJobApplication(
-    int64_t job_application_id) {
+Result<std::vector<InterviewRound>> Service::ListByJobApplication(int64_t job_application_id) {
   auto r = q_->ListInterviewRoundsByJobApplication(job_application_id);
   if (!r) return FailWrapped("list interview rounds", r.error());
   return r;
 }
 
-korvalo::Result<std::vector<InterviewRound>> Service::ListAll() {
+Result<std::vector<InterviewRound>> Service::ListAll() {
   auto r = q_->ListAllInterviewRounds();
   if (!r) return FailWrapped("list all interview rounds", r.error());
   return r;
 }
 
-korvalo::Result<InterviewRound> Service::Update(int64_t id, const UpdateInput& in) {
-  if (auto s = validate(in); !s) return std::unexpected(s.error());
-  auto r = q_->UpdateInterviewRound(UpdateInterviewRoundParams{
-      in.RoundType, toNullString(in.RoundDate), toNullString(in.Result), toNullString(in.Notes),
-      id});
+Result<InterviewRound> Service::Update(int64_t id, const UpdateInput& in) {
+  if (auto s = Validate(in); !s) return std::unexpected(s.error());
+  auto r = q_->UpdateInterviewRound(
+      UpdateInterviewRoundParams{in.RoundType, in.RoundDate, in.Result, in.Notes, id});
   if (!r) return FailWrapped(fmt::format("update interview round {}", id), r.error());
   return r;
 }
 
-korvalo::Status Service::Delete(int64_t id) {
+Status Service::Delete(int64_t id) {
   auto r = q_->DeleteInterviewRound(id);
   if (!r) return FailWrapped(fmt::format("delete interview round {}", id), r.error());
   return {};

@@ -1,5 +1,5 @@
 list(APPEND KORVALO_CORE_SOURCES
-  internal/interviewround/db.cpp
+  internal/interviewround/queries.cpp
   internal/interviewround/service.cpp
   internal/interviewround/handler.cpp
 )

@@ -13,34 +13,27 @@ CreateJobApplicationParams Params(const CreateInput& in, NullableText last_updat
   CreateJobApplicationParams p;
   p.CompanyName = in.CompanyName;
   p.Position = in.Position;
-  p.SourcePlatform = toNullString(in.SourcePlatform);
-  p.JobUrl = toNullString(in.JobURL);
-  p.LocationType = toNullString(in.LocationType);
-  p.City = toNullString(in.City);
-  p.EmploymentType = toNullString(in.EmploymentType);
+  p.SourcePlatform = in.SourcePlatform;
+  p.JobUrl = in.JobURL;
+  p.LocationType = in.LocationType;
+  p.City = in.City;
+  p.EmploymentType = in.EmploymentType;
   p.Status = in.Status;
   p.AppliedDate = in.AppliedDate;
   p.LastUpdateDate = std::move(last_update);
-  p.NextActionDate = toNullString(in.NextActionDate);
-  p.CvVersion = toNullString(in.CVVersion);
-  p.CoverLetterNote = toNullString(in.CoverLetterNote);
-  p.HighlightedProject = toNullString(in.HighlightedProject);
-  p.SalaryRange = toNullString(in.SalaryRange);
-  p.Priority = toNullString(in.Priority);
-  p.ContactName = toNullString(in.ContactName);
-  p.ContactChannel = toNullString(in.ContactChannel);
-  p.Notes = toNullString(in.Notes);
+  p.NextActionDate = in.NextActionDate;
+  p.CvVersion = in.CVVersion;
+  p.CoverLetterNote = in.CoverLetterNote;
+  p.HighlightedProject = in.HighlightedProject;
+  p.SalaryRange = in.SalaryRange;
+  p.Priority = in.Priority;
+  p.ContactName = in.ContactName;
+  p.ContactChannel = in.ContactChannel;
+  p.Notes = in.Notes;
   return p;
 }
 
-korvalo::Status Validate(const CreateInput& in) {
-  if (auto s = validateRequired(in); !s) return s;
-  return validateEnums(in);
-}
-
-}  // namespace
-
-korvalo::Status validateRequired(const CreateInput& in) {
+Status ValidateRequired(const CreateInput& in) {
   if (in.CompanyName.empty()) return Fail("company_name is required", ErrorCode::kInvalidArgument);
   if (in.Position.empty()) return Fail("position is required", ErrorCode::kInvalidArgument);
   if (in.Status.empty()) return Fail("status is required", ErrorCode::kInvalidArgument);
@@ -48,27 +41,34 @@ korvalo::Status validateRequired(const CreateInput& in) {
   return {};
 }
 
-korvalo::Status validateEnums(const CreateInput& in) {
-  if (!jobapplication::Status.Valid(in.Status)) {
+Status ValidateEnums(const CreateInput& in) {
+  if (!kStatuses.Contains(in.Status)) {
     return Fail(fmt::format("status {} is not a valid status", text::Quote(in.Status)),
                 ErrorCode::kInvalidArgument);
   }
-  if (in.Priority && !jobapplication::Priority.Valid(*in.Priority)) {
+  if (in.Priority && !kPriorities.Contains(*in.Priority)) {
     return Fail(fmt::format("priority {} is not a valid priority", text::Quote(*in.Priority)),
                 ErrorCode::kInvalidArgument);
   }
-  if (in.LocationType && !jobapplication::LocationType.Valid(*in.LocationType)) {
-    return Fail(fmt::format("location_type {} is not a valid location type",
-                            text::Quote(*in.LocationType)),
-                ErrorCode::kInvalidArgument);
+  if (in.LocationType && !kLocationTypes.Contains(*in.LocationType)) {
+    return Fail(
+        fmt::format("location_type {} is not a valid location type", text::Quote(*in.LocationType)),
+        ErrorCode::kInvalidArgument);
   }
-  if (in.EmploymentType && !jobapplication::EmploymentType.Valid(*in.EmploymentType)) {
+  if (in.EmploymentType && !kEmploymentTypes.Contains(*in.EmploymentType)) {
     return Fail(fmt::format("employment_type {} is not a valid employment type",
                             text::Quote(*in.EmploymentType)),
                 ErrorCode::kInvalidArgument);
   }
   return {};
 }
+
+Status Validate(const CreateInput& in) {
+  if (auto s = ValidateRequired(in); !s) return s;
+  return ValidateEnums(in);
+}
+
+}  // namespace
 
 Result<JobApplication> Service::Create(const CreateInput& in) {
   if (auto s = Validate(in); !s) return std::unexpected(s.error());
@@ -85,21 +85,34 @@ Result<std::vector<JobApplication>> Service::List() {
 
 Result<JobApplication> Service::Update(int64_t id, const CreateInput& in) {
   if (auto s = Validate(in); !s) return std::unexpected(s.error());
-  auto stored = q_->GetJobApplication(id);
-  if (!stored) return FailWrapped(fmt::format("get job application {}", id), stored.error());
-  // A null stored date with an unchanged status is written as a present empty
-  // text, as the row was read.
-  std::string last_update = in.Status != stored->Status ? text::Today()
-                                                         : stored->LastUpdateDate.value_or("");
-  UpdateJobApplicationParams p;
-  static_cast<CreateJobApplicationParams&>(p) = Params(in, std::move(last_update));
-  p.ID = id;
-  auto r = q_->UpdateJobApplication(p);
-  if (!r) return FailWrapped(fmt::format("update job application {}", id), r.error());
-  return r;
+  const std::string get_context = fmt::format("get job application {}", id);
+  const std::string update_context = fmt::format("update job application {}", id);
+  // Calls overlap (a drop on the board while the dialog saves): the stored
+  // status is read and the row written in one transaction, so the date is
+  // never decided from a status another call has changed meanwhile.
+  const std::string* context = &get_context;
+  JobApplication updated;
+  auto s = q_->InImmediateTx([&](Queries& q) -> Status {
+    auto stored = q.GetJobApplication(id);
+    if (!stored) return std::unexpected(stored.error());
+    // A null stored date with an unchanged status is written as a present
+    // empty text, as the row was read.
+    std::string last_update =
+        in.Status != stored->Status ? text::Today() : stored->LastUpdateDate.value_or("");
+    UpdateJobApplicationParams p;
+    static_cast<CreateJobApplicationParams&>(p) = Params(in, std::move(last_update));
+    p.ID = id;
+    context = &update_context;
+    auto r = q.UpdateJobApplication(p);
+    if (!r) return std::unexpected(r.error());
+    updated = std::move(*r);
+    return {};
+  });
+  if (!s) return FailWrapped(*context, s.error());
+  return updated;
 }
 
-korvalo::Status Service::Delete(int64_t id) {
+Status Service::Delete(int64_t id) {
   auto r = q_->DeleteJobApplication(id);
   if (!r) return FailWrapped(fmt::format("delete job application {}", id), r.error());
   return {};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "internal/error.hpp"
-#include "internal/jobapplication/db.hpp"
+#include "internal/jobapplication/queries.hpp"
 #include "internal/types.hpp"
 
 namespace korvalo::jobapplication {
@@ -17,22 +17,22 @@ namespace korvalo::jobapplication {
 struct CreateInput {
   std::string CompanyName;
   std::string Position;
-  OptionalInput SourcePlatform;
-  OptionalInput JobURL;
-  OptionalInput LocationType;
-  OptionalInput City;
-  OptionalInput EmploymentType;
+  NullableText SourcePlatform;
+  NullableText JobURL;
+  NullableText LocationType;
+  NullableText City;
+  NullableText EmploymentType;
   std::string Status;
   std::string AppliedDate;
-  OptionalInput NextActionDate;
-  OptionalInput CVVersion;
-  OptionalInput CoverLetterNote;
-  OptionalInput HighlightedProject;
-  OptionalInput SalaryRange;
-  OptionalInput Priority;
-  OptionalInput ContactName;
-  OptionalInput ContactChannel;
-  OptionalInput Notes;
+  NullableText NextActionDate;
+  NullableText CVVersion;
+  NullableText CoverLetterNote;
+  NullableText HighlightedProject;
+  NullableText SalaryRange;
+  NullableText Priority;
+  NullableText ContactName;
+  NullableText ContactChannel;
+  NullableText Notes;
 };
 
 class Service {
@@ -54,9 +54,5 @@ class Service {
 };
 
 inline Service NewService(Queries& q) { return Service(q); }
-
-// Steps 1-4 and 5-8 of the validation, in order.
-Status validateRequired(const CreateInput& in);
-Status validateEnums(const CreateInput& in);
 
 }  // namespace korvalo::jobapplication

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "internal/interviewround/service.hpp"
+#include "internal/testing/pause_after_read.hpp"
 #include "internal/testing/temp_dir.hpp"
 #include "internal/text/clock.hpp"
 
@@ -115,6 +118,35 @@ TEST_F(JobServiceTest, LastUpdateDateMovesOnlyWithTheStatus) {
   ASSERT_TRUE(d);
   EXPECT_EQ(d->LastUpdateDate, std::optional<std::string>(""));
   EXPECT_EQ(d->CreatedAt, a->CreatedAt);
+}
+
+// Two saves of one application overlap: a slow one that keeps the status has
+// read the row when a quick one moves it to Interview. The quick one waits for
+// the slow one's write and then decides the date from the status it replaces;
+// the slow one's read is never written over the quick one's change.
+TEST_F(JobServiceTest, OverlappingUpdatesDecideTheDateFromTheStatusTheyReplace) {
+  struct tm tm {};
+  tm.tm_year = 125, tm.tm_mon = 5, tm.tm_mday = 15, tm.tm_hour = 12, tm.tm_isdst = -1;
+  text::ClockPin pin(std::chrono::system_clock::from_time_t(mktime(&tm)));
+  auto a = s_->Create(Valid());  // Applied, last update 2025-03-01
+  ASSERT_TRUE(a);
+
+  testing::PauseAfterRead slow_db(*pool_, std::chrono::milliseconds(300));
+  Queries slow_queries = New(slow_db);
+  Service slow = NewService(slow_queries);
+  Result<JobApplication> slow_result;
+  std::thread slow_call([&] { slow_result = slow.Update(a->ID, Valid()); });
+  slow_db.WaitForRead();
+  CreateInput move = Valid();
+  move.Status = "Interview";
+  auto quick = s_->Update(a->ID, move);
+  slow_db.Resume();
+  slow_call.join();
+
+  ASSERT_TRUE(slow_result) << slow_result.error().message;
+  ASSERT_TRUE(quick) << quick.error().message;
+  EXPECT_EQ(Scalar("SELECT status || ' ' || last_update_date FROM job_applications"),
+            "Interview 2025-06-15");
 }
 
 TEST_F(JobServiceTest, UpdateOfMissingIdWritesNothing) {

@@ -1,5 +1,5 @@
 list(APPEND KORVALO_CORE_SOURCES
-  internal/jobapplication/db.cpp
+  internal/jobapplication/queries.cpp
   internal/jobapplication/service.cpp
   internal/jobapplication/handler.cpp
 )

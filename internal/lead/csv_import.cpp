@@ -31,9 +31,9 @@ std::string ReportText(const ImportResult& r) {
   return m;
 }
 
-}  // namespace
-
-bool headerMatches(std::span<const std::string> header) {
+// True when header has exactly the seven names of kImportHeader, in order,
+// each compared after trimming Unicode white space at both ends.
+bool HeaderMatches(std::span<const std::string> header) {
   if (header.size() != kImportColumns) return false;
   for (size_t i = 0; i < kImportColumns; ++i) {
     if (text::TrimSpace(header[i]) != kImportHeader[i]) return false;
@@ -41,14 +41,16 @@ bool headerMatches(std::span<const std::string> header) {
   return true;
 }
 
-korvalo::Result<ImportResult> Service::ImportCSV(std::string_view data) {
+}  // namespace
+
+Result<ImportResult> Service::ImportCSV(std::string_view data) {
   text::CsvReader reader(data);
   std::vector<std::string> rec;
 
   auto header = reader.Read(&rec);
   if (!header) return FailWrapped("read csv header", header.error());
   if (!*header) return Fail(fmt::format("read csv header: {}", text::kEndOfInput));
-  if (!headerMatches(rec)) {
+  if (!HeaderMatches(rec)) {
     return Fail(fmt::format("csv header must be exactly: {}", fmt::join(kImportHeader, ",")),
                 ErrorCode::kInvalidArgument);
   }
@@ -96,7 +98,7 @@ korvalo::Result<ImportResult> Service::ImportCSV(std::string_view data) {
   return result;
 }
 
-korvalo::Result<ImportResult> Handler::ImportLeadsFromCSV() {
+Result<ImportResult> Handler::ImportLeadsFromCSV() {
   auto path = dialogs_->PickFile("Choose CSV file to import", {"CSV files", "*.csv"});
   if (!path) return FailWrapped("open file picker", path.error());
   if (path->empty()) return ImportResult{};

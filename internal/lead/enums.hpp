@@ -1,20 +1,11 @@
 #pragma once
-// The closed value set of lead statuses, in pipeline order; Valid compares exactly.
+// The closed value set of lead statuses, in pipeline order.
 
-#include <algorithm>
-#include <array>
-#include <string_view>
+#include "internal/closed_set.hpp"
 
 namespace korvalo::lead {
 
-struct StatusSet {
-  std::array<std::string_view, 6> values;
-  bool Valid(std::string_view v) const {
-    return std::find(values.begin(), values.end(), v) != values.end();
-  }
-};
-
-inline constexpr StatusSet Status{
+inline constexpr ClosedSet<6> kStatuses{
     {"Scraped", "Contacted", "Interested", "Proposal Sent", "Won", "Lost"}};
 
 }  // namespace korvalo::lead

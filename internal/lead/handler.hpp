@@ -16,16 +16,16 @@ class Handler {
   // REQUIRES: s and dialogs outlive the Handler.
   Handler(Service& s, shell::Dialogs& dialogs) : s_(&s), dialogs_(&dialogs) {}
 
-  korvalo::Result<Lead> CreateLead(const CreateInput& in) { return s_->Create(in); }
-  korvalo::Result<std::vector<Lead>> ListLeads() { return s_->List(); }
-  korvalo::Result<Lead> UpdateLead(int64_t id, const UpdateInput& in) { return s_->Update(id, in); }
-  korvalo::Status DeleteLead(int64_t id) { return s_->Delete(id); }
+  Result<Lead> CreateLead(const CreateInput& in) { return s_->Create(in); }
+  Result<std::vector<Lead>> ListLeads() { return s_->List(); }
+  Result<Lead> UpdateLead(int64_t id, const UpdateInput& in) { return s_->Update(id, in); }
+  Status DeleteLead(int64_t id) { return s_->Delete(id); }
 
   // Asks for a CSV file, imports it with Service::ImportCSV and reports the
   // outcome in a message box, returning once the user has closed it
   // (csv_import.cpp). A cancelled picker fails with "open file picker: ..." and
   // shows nothing; an empty path gives an empty result.
-  korvalo::Result<ImportResult> ImportLeadsFromCSV();
+  Result<ImportResult> ImportLeadsFromCSV();
 
   // Binds the operations as "korvalo/internal/lead.Handler.<Op>".
   void Register(bridge::Registry& r);

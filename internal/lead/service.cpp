@@ -12,69 +12,82 @@ namespace {
 CreateLeadParams Params(const CreateInput& in, std::string last_update) {
   CreateLeadParams p;
   p.BusinessName = in.BusinessName;
-  p.Category = toNullString(in.Category);
-  p.Location = toNullString(in.Location);
-  p.ContactChannel = toNullString(in.ContactChannel);
-  p.ContactHandle = toNullString(in.ContactHandle);
-  p.Source = toNullString(in.Source);
-  p.ProjectType = toNullString(in.ProjectType);
+  p.Category = in.Category;
+  p.Location = in.Location;
+  p.ContactChannel = in.ContactChannel;
+  p.ContactHandle = in.ContactHandle;
+  p.Source = in.Source;
+  p.ProjectType = in.ProjectType;
   p.Status = in.Status;
-  p.DealValue = toNullString(in.DealValue);
-  p.NextFollowUpDate = toNullString(in.NextFollowUpDate);
-  p.Notes = toNullString(in.Notes);
+  p.DealValue = in.DealValue;
+  p.NextFollowUpDate = in.NextFollowUpDate;
+  p.Notes = in.Notes;
   p.LastUpdateDate = std::move(last_update);
   return p;
 }
 
-korvalo::Status Validate(const CreateInput& in) {
-  if (auto s = validateRequired(in); !s) return s;
-  return validateStatus(in);
-}
-
-}  // namespace
-
-korvalo::Status validateRequired(const CreateInput& in) {
-  if (in.BusinessName.empty()) return Fail("business_name is required", ErrorCode::kInvalidArgument);
+Status ValidateRequired(const CreateInput& in) {
+  if (in.BusinessName.empty())
+    return Fail("business_name is required", ErrorCode::kInvalidArgument);
   if (in.Status.empty()) return Fail("status is required", ErrorCode::kInvalidArgument);
   return {};
 }
 
-korvalo::Status validateStatus(const CreateInput& in) {
-  if (!lead::Status.Valid(in.Status)) {
+Status ValidateStatus(const CreateInput& in) {
+  if (!kStatuses.Contains(in.Status)) {
     return Fail(fmt::format("status {} is not a valid status", text::Quote(in.Status)),
                 ErrorCode::kInvalidArgument);
   }
   return {};
 }
 
-korvalo::Result<Lead> Service::Create(const CreateInput& in) {
+Status Validate(const CreateInput& in) {
+  if (auto s = ValidateRequired(in); !s) return s;
+  return ValidateStatus(in);
+}
+
+}  // namespace
+
+Result<Lead> Service::Create(const CreateInput& in) {
   if (auto s = Validate(in); !s) return std::unexpected(s.error());
   auto r = q_->CreateLead(Params(in, text::Today()));
   if (!r) return FailWrapped("create lead", r.error());
   return r;
 }
 
-korvalo::Result<std::vector<Lead>> Service::List() {
+Result<std::vector<Lead>> Service::List() {
   auto r = q_->ListLeads();
   if (!r) return FailWrapped("list leads", r.error());
   return r;
 }
 
-korvalo::Result<Lead> Service::Update(int64_t id, const UpdateInput& in) {
+Result<Lead> Service::Update(int64_t id, const UpdateInput& in) {
   if (auto s = Validate(in); !s) return std::unexpected(s.error());
-  auto stored = q_->GetLead(id);
-  if (!stored) return FailWrapped(fmt::format("get lead {}", id), stored.error());
-  std::string last_update = in.Status != stored->Status ? text::Today()
-                                                         : stored->LastUpdateDate.value_or("");
-  UpdateLeadParams p;
-  static_cast<CreateLeadParams&>(p) = Params(in, std::move(last_update));
-  p.ID = id;
-  auto r = q_->UpdateLead(p);
-  if (!r) return FailWrapped(fmt::format("update lead {}", id), r.error());
-  return r;
+  const std::string get_context = fmt::format("get lead {}", id);
+  const std::string update_context = fmt::format("update lead {}", id);
+  // Read, compare and write in one transaction: overlapping calls never
+  // decide the date from a status another call has changed meanwhile.
+  const std::string* context = &get_context;
+  Lead updated;
+  auto s = q_->InImmediateTx([&](Queries& q) -> Status {
+    auto stored = q.GetLead(id);
+    if (!stored) return std::unexpected(stored.error());
+    std::string last_update =
+        in.Status != stored->Status ? text::Today() : stored->LastUpdateDate.value_or("");
+    UpdateLeadParams p;
+    static_cast<CreateLeadParams&>(p) = Params(in, std::move(last_update));
+    p.ID = id;
+    context = &update_context;
+    auto r = q.UpdateLead(p);
+    if (!r) return std::unexpected(r.error());
+    updated = std::move(*r);
+    return {};
+  });
+  if (!s) return FailWrapped(*context, s.error());
+  return updated;
 }
 
-korvalo::Status Service::Delete(int64_t id) {
+Status Service::Delete(int64_t id) {
   auto r = q_->DeleteLead(id);
   if (!r) return FailWrapped(fmt::format("delete lead {}", id), r.error());
   return {};

@@ -11,23 +11,23 @@
 #include <vector>
 
 #include "internal/error.hpp"
-#include "internal/lead/db.hpp"
+#include "internal/lead/queries.hpp"
 #include "internal/types.hpp"
 
 namespace korvalo::lead {
 
 struct CreateInput {
   std::string BusinessName;
-  OptionalInput Category;
-  OptionalInput Location;
-  OptionalInput ContactChannel;
-  OptionalInput ContactHandle;
-  OptionalInput Source;
-  OptionalInput ProjectType;
+  NullableText Category;
+  NullableText Location;
+  NullableText ContactChannel;
+  NullableText ContactHandle;
+  NullableText Source;
+  NullableText ProjectType;
   std::string Status;
-  OptionalInput DealValue;
-  OptionalInput NextFollowUpDate;
-  OptionalInput Notes;
+  NullableText DealValue;
+  NullableText NextFollowUpDate;
+  NullableText Notes;
 };
 using UpdateInput = CreateInput;
 
@@ -45,21 +45,21 @@ struct ImportResult {
 
 // The header an import file must have (after trimming each name).
 inline constexpr std::array<std::string_view, 7> kImportHeader = {
-    "business_name", "category", "location", "contact_channel",
-    "contact_handle", "source", "project_type"};
+    "business_name",  "category", "location",    "contact_channel",
+    "contact_handle", "source",   "project_type"};
 
 class Service {
  public:
   explicit Service(Queries& q) : q_(&q) {}
 
   // Validates, stores with last_update_date = today.
-  korvalo::Result<Lead> Create(const CreateInput& in);
+  Result<Lead> Create(const CreateInput& in);
   // Newest created first, ties by higher id.
-  korvalo::Result<std::vector<Lead>> List();
+  Result<std::vector<Lead>> List();
   // Replaces the whole row; last_update_date moves to today only when the
   // status changes.
-  korvalo::Result<Lead> Update(int64_t id, const UpdateInput& in);
-  korvalo::Status Delete(int64_t id);
+  Result<Lead> Update(int64_t id, const UpdateInput& in);
+  Status Delete(int64_t id);
 
   // Imports leads from the bytes of a CSV file (csv_import.cpp): the header
   // must match kImportHeader; every further record becomes a lead with status
@@ -68,21 +68,12 @@ class Service {
   // imported are skipped with a reason. Fails only when the header cannot be
   // read ("read csv header: ...") or does not match ("csv header must be
   // exactly: ..."); then nothing was written.
-  korvalo::Result<ImportResult> ImportCSV(std::string_view data);
-
-  Queries& queries() { return *q_; }
+  Result<ImportResult> ImportCSV(std::string_view data);
 
  private:
   Queries* q_;
 };
 
 inline Service NewService(Queries& q) { return Service(q); }
-
-korvalo::Status validateRequired(const CreateInput& in);
-korvalo::Status validateStatus(const CreateInput& in);
-
-// True when header has exactly the seven names of kImportHeader, in order,
-// each compared after trimming Unicode white space at both ends.
-bool headerMatches(std::span<const std::string> header);
 
 }  // namespace korvalo::lead

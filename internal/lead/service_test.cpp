@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "internal/testing/pause_after_read.hpp"
 #include "internal/testing/temp_dir.hpp"
 #include "internal/text/clock.hpp"
 
@@ -80,6 +83,33 @@ TEST_F(LeadServiceTest, LastUpdateDateIsCreationThenStatusChanges) {
   auto missing = s_->Update(5, in);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message, "get lead 5: sql: no rows in result set");
+}
+
+// A slow save that keeps the status has read the lead when a quick one moves
+// it to Won: the quick one waits, then sees the status it replaces.
+TEST_F(LeadServiceTest, OverlappingUpdatesDecideTheDateFromTheStatusTheyReplace) {
+  struct tm tm {};
+  tm.tm_year = 125, tm.tm_mon = 1, tm.tm_mday = 2, tm.tm_hour = 12, tm.tm_isdst = -1;
+  auto l = s_->Create(Valid());
+  ASSERT_TRUE(l);
+  ASSERT_TRUE(pool_->Exec("UPDATE leads SET last_update_date = '2025-01-31'", {}));
+  text::ClockPin pin(std::chrono::system_clock::from_time_t(mktime(&tm)));
+
+  testing::PauseAfterRead slow_db(*pool_, std::chrono::milliseconds(300));
+  Queries slow_queries = New(slow_db);
+  Service slow = NewService(slow_queries);
+  Result<Lead> slow_result;
+  std::thread slow_call([&] { slow_result = slow.Update(l->ID, Valid()); });
+  slow_db.WaitForRead();
+  CreateInput won = Valid();
+  won.Status = "Won";
+  auto quick = s_->Update(l->ID, won);
+  slow_db.Resume();
+  slow_call.join();
+
+  ASSERT_TRUE(slow_result) << slow_result.error().message;
+  ASSERT_TRUE(quick) << quick.error().message;
+  EXPECT_EQ(Scalar("SELECT status || ' ' || last_update_date FROM leads"), "Won 2025-02-02");
 }
 
 TEST_F(LeadServiceTest, ListNewestFirstTiesByHigherId) {

@@ -1,5 +1,5 @@
 list(APPEND KORVALO_CORE_SOURCES
-  internal/lead/db.cpp
+  internal/lead/queries.cpp
   internal/lead/service.cpp
   internal/lead/handler.cpp
   internal/lead/csv_import.cpp

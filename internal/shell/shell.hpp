@@ -30,7 +30,6 @@ using CallHandler = std::function<CallReply(std::string_view request_body)>;
 
 struct AppOptions {
   std::string name;                     // e.g. "korvalo"
-  std::string description;              // shown nowhere on Linux; kept for other shells
   std::string app_id;                   // reverse-domain identifier shared by all instances
   std::span<const embed::File> assets;  // the page, served as the web root
   CallHandler call;                     // the bound services

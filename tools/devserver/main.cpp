@@ -196,6 +196,10 @@ int main(int argc, char** argv) {
   }
   korvalo::devserver::ScriptedDialogs dialogs;
   korvalo::Graph graph(**pool, dialogs);
+  if (auto s = graph.PrepareQueries(); !s) {
+    korvalo::text::LogLine(s.error().message);
+    return 1;
+  }
   korvalo::bridge::Registry registry;
   graph.Register(registry);
 

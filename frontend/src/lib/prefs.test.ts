@@ -2,7 +2,6 @@ import { describe, expect, test } from "vitest";
 import {
   PREF_KEYS,
   readPrefs,
-  resolveTheme,
   writeHintDismissed,
   writeSidebarOpen,
   writeTheme,
@@ -18,21 +17,6 @@ class MemoryStore implements PrefStore {
     this.data.set(key, value);
   }
 }
-
-describe("resolveTheme", () => {
-  test.each([
-    ["light", true, "light"],
-    ["dark", false, "dark"],
-    [null, true, "dark"],
-    [null, false, "light"],
-    ["Dark", false, "light"], // other case counts as absent
-    ["Dark", true, "dark"],
-    [" dark", false, "light"],
-    ["", true, "dark"],
-  ] as const)("stored %j, system dark %s → %s", (stored, systemDark, want) => {
-    expect(resolveTheme(stored, systemDark)).toBe(want);
-  });
-});
 
 describe("readPrefs", () => {
   test.each([

@@ -16,12 +16,6 @@ export interface PrefStore {
   setItem(key: string, value: string): void;
 }
 
-/** The stored theme if exactly "light" or "dark", else the system's. */
-export function resolveTheme(stored: string | null, systemPrefersDark: boolean): Theme {
-  if (stored === "light" || stored === "dark") return stored;
-  return systemPrefersDark ? "dark" : "light";
-}
-
 /** Only the exact text "true" counts as set. */
 export const isTrue = (stored: string | null) => stored === "true";
 

@@ -2,6 +2,7 @@
 // Queries: one named statement of queries.sql per operation, no logic.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,13 +53,23 @@ class Queries {
  public:
   explicit Queries(db::DBTX& db) : db_(&db) {}
 
-  korvalo::Result<Lead> CreateLead(const CreateLeadParams& p);
+  Result<Lead> CreateLead(const CreateLeadParams& p);
   // Fails with db::kNoRows (code kNotFound) when no row has id.
-  korvalo::Result<Lead> GetLead(int64_t id);
-  korvalo::Result<std::vector<Lead>> ListLeads();
-  korvalo::Result<Lead> UpdateLead(const UpdateLeadParams& p);
-  korvalo::Result<int64_t> DeleteLead(int64_t id);
+  Result<Lead> GetLead(int64_t id);
+  Result<std::vector<Lead>> ListLeads();
+  Result<Lead> UpdateLead(const UpdateLeadParams& p);
+  Result<int64_t> DeleteLead(int64_t id);
+  // Compiles every statement these Queries run (see db::PrepareNamed).
+  Status PrepareAll();
+  // A Queries whose statements run inside tx.
   Queries WithTx(db::DBTX& tx) const { return Queries(tx); }
+  // Runs fn with a Queries inside one immediate transaction (db::DBTX::InImmediateTx).
+  Status InImmediateTx(const std::function<Status(Queries&)>& fn) {
+    return db_->InImmediateTx([&](db::DBTX& tx) -> Status {
+      Queries q = WithTx(tx);
+      return fn(q);
+    });
+  }
 
  private:
   db::DBTX* db_;

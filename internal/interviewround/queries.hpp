@@ -41,14 +41,16 @@ class Queries {
  public:
   explicit Queries(db::DBTX& db) : db_(&db) {}
 
-  korvalo::Result<int64_t> CountJobApplicationsByID(int64_t job_application_id);
-  korvalo::Result<InterviewRound> CreateInterviewRound(const CreateInterviewRoundParams& p);
-  korvalo::Result<std::vector<InterviewRound>> ListInterviewRoundsByJobApplication(
+  Result<int64_t> CountJobApplicationsByID(int64_t job_application_id);
+  Result<InterviewRound> CreateInterviewRound(const CreateInterviewRoundParams& p);
+  Result<std::vector<InterviewRound>> ListInterviewRoundsByJobApplication(
       int64_t job_application_id);
-  korvalo::Result<std::vector<InterviewRound>> ListAllInterviewRounds();
+  Result<std::vector<InterviewRound>> ListAllInterviewRounds();
   // Fails with db::kNoRows (code kNotFound) when no row has p.ID.
-  korvalo::Result<InterviewRound> UpdateInterviewRound(const UpdateInterviewRoundParams& p);
-  korvalo::Result<int64_t> DeleteInterviewRound(int64_t id);
+  Result<InterviewRound> UpdateInterviewRound(const UpdateInterviewRoundParams& p);
+  Result<int64_t> DeleteInterviewRound(int64_t id);
+  // Compiles every statement these Queries run (see db::PrepareNamed).
+  Status PrepareAll();
   Queries WithTx(db::DBTX& tx) const { return Queries(tx); }
 
  private:

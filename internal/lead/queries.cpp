@@ -1,4 +1,6 @@
-#include "internal/lead/db.hpp"
+#include "internal/lead/queries.hpp"
+
+#include <array>
 
 #include "internal/db/named.hpp"
 
@@ -6,6 +8,14 @@ namespace korvalo::lead {
 namespace {
 
 constexpr std::string_view kFile = "lead/queries.sql";
+// The statements of kFile these Queries run.
+constexpr std::string_view kCreateLead = "CreateLead";
+constexpr std::string_view kGetLead = "GetLead";
+constexpr std::string_view kListLeads = "ListLeads";
+constexpr std::string_view kUpdateLead = "UpdateLead";
+constexpr std::string_view kDeleteLead = "DeleteLead";
+constexpr std::array<std::string_view, 5> kNames{kCreateLead, kGetLead, kListLeads, kUpdateLead,
+                                                 kDeleteLead};
 
 Lead Scan(const db::Row& r) {
   Lead l;
@@ -27,38 +37,40 @@ Lead Scan(const db::Row& r) {
   return l;
 }
 
-korvalo::Result<Lead> One(db::DBTX& db, std::string_view name, db::Params params) {
+Result<Lead> One(db::DBTX& db, std::string_view name, db::Params params) {
   return db::QueryOne<Lead>(db, db::NamedQuery(kFile, name), params, Scan);
 }
 
 }  // namespace
 
-korvalo::Result<Lead> Queries::CreateLead(const CreateLeadParams& p) {
+Result<Lead> Queries::CreateLead(const CreateLeadParams& p) {
   using db::Nullable;
-  return One(*db_, "CreateLead",
+  return One(*db_, kCreateLead,
              {p.BusinessName, Nullable(p.Category), Nullable(p.Location),
               Nullable(p.ContactChannel), Nullable(p.ContactHandle), Nullable(p.Source),
               Nullable(p.ProjectType), p.Status, Nullable(p.DealValue),
               Nullable(p.NextFollowUpDate), Nullable(p.Notes), Nullable(p.LastUpdateDate)});
 }
 
-korvalo::Result<Lead> Queries::GetLead(int64_t id) { return One(*db_, "GetLead", {id}); }
+Result<Lead> Queries::GetLead(int64_t id) { return One(*db_, kGetLead, {id}); }
 
-korvalo::Result<std::vector<Lead>> Queries::ListLeads() {
-  return db::QueryAll<Lead>(*db_, db::NamedQuery(kFile, "ListLeads"), {}, Scan);
+Result<std::vector<Lead>> Queries::ListLeads() {
+  return db::QueryAll<Lead>(*db_, db::NamedQuery(kFile, kListLeads), {}, Scan);
 }
 
-korvalo::Result<Lead> Queries::UpdateLead(const UpdateLeadParams& p) {
+Result<Lead> Queries::UpdateLead(const UpdateLeadParams& p) {
   using db::Nullable;
-  return One(*db_, "UpdateLead",
+  return One(*db_, kUpdateLead,
              {p.BusinessName, Nullable(p.Category), Nullable(p.Location),
               Nullable(p.ContactChannel), Nullable(p.ContactHandle), Nullable(p.Source),
               Nullable(p.ProjectType), p.Status, Nullable(p.DealValue),
               Nullable(p.NextFollowUpDate), Nullable(p.Notes), Nullable(p.LastUpdateDate), p.ID});
 }
 
-korvalo::Result<int64_t> Queries::DeleteLead(int64_t id) {
-  return db_->Exec(db::NamedQuery(kFile, "DeleteLead"), {id});
+Result<int64_t> Queries::DeleteLead(int64_t id) {
+  return db_->Exec(db::NamedQuery(kFile, kDeleteLead), {id});
 }
+
+Status Queries::PrepareAll() { return db::PrepareNamed(*db_, kFile, kNames); }
 
 }  // namespace korvalo::lead

@@ -1,4 +1,4 @@
-#include "internal/db/conn.hpp"
+#include "internal/db/sqlite_connection.hpp"
 
 #include <sqlite3.h>
 
@@ -41,35 +41,36 @@ std::optional<std::string> Row::NullableText(int col) const {
   return std::string(Text(col));
 }
 
-Result<std::unique_ptr<Connection>> Connection::Open(const std::string& path) {
+Result<std::unique_ptr<SqliteConnection>> SqliteConnection::Open(const std::string& path,
+                                                                 int busy_timeout_ms) {
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
     sqlite3_close_v2(raw);
     return Fail(msg, CodeOf(rc));
   }
   sqlite3_extended_result_codes(raw, 1);
-  std::unique_ptr<Connection> conn(new Connection(raw));
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  std::unique_ptr<SqliteConnection> conn(new SqliteConnection(raw));
+  sqlite3_busy_timeout(raw, busy_timeout_ms);
   // Foreign keys are off by default in SQLite and can only be switched per
   // connection; cascades depend on it.
   if (auto s = conn->ExecScript("PRAGMA foreign_keys = ON"); !s) return std::unexpected(s.error());
   return conn;
 }
 
-Connection::~Connection() {
+SqliteConnection::~SqliteConnection() {
   for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
   sqlite3_close_v2(db_);
 }
 
-Error Connection::LastError() const {
+Error SqliteConnection::LastError() const {
   return Error{sqlite3_errmsg(db_), CodeOf(sqlite3_extended_errcode(db_))};
 }
 
-Result<sqlite3_stmt*> Connection::Statement(std::string_view sql) {
+Result<sqlite3_stmt*> SqliteConnection::Statement(std::string_view sql) {
   if (auto it = cache_.find(sql); it != cache_.end()) return it->second;
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
@@ -81,14 +82,14 @@ Result<sqlite3_stmt*> Connection::Statement(std::string_view sql) {
   return stmt;
 }
 
-Status Connection::Prepare(std::string_view sql) {
+Status SqliteConnection::Prepare(std::string_view sql) {
   auto st = Statement(sql);
   if (!st) return std::unexpected(st.error());
   return {};
 }
 
-Result<int64_t> Connection::Run(std::string_view sql, Params params, Mode mode,
-                                const RowFn* on_row) {
+Result<int64_t> SqliteConnection::Run(std::string_view sql, Params params, Mode mode,
+                                      const RowFn* on_row) {
   auto st = Statement(sql);
   if (!st) return std::unexpected(st.error());
   sqlite3_stmt* stmt = *st;
@@ -126,7 +127,7 @@ Result<int64_t> Connection::Run(std::string_view sql, Params params, Mode mode,
   return 0;
 }
 
-Status Connection::ExecScript(std::string_view sql) {
+Status SqliteConnection::ExecScript(std::string_view sql) {
   std::string text(sql);
   char* err = nullptr;
   int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
@@ -138,6 +139,6 @@ Status Connection::ExecScript(std::string_view sql) {
   return {};
 }
 
-bool Connection::InAutocommit() const { return sqlite3_get_autocommit(db_) != 0; }
+bool SqliteConnection::InAutocommit() const { return sqlite3_get_autocommit(db_) != 0; }
 
 }  // namespace korvalo::db

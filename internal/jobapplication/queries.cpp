@@ -1,4 +1,6 @@
-#include "internal/jobapplication/db.hpp"
+#include "internal/jobapplication/queries.hpp"
+
+#include <array>
 
 #include "internal/db/named.hpp"
 
@@ -6,6 +8,15 @@ namespace korvalo::jobapplication {
 namespace {
 
 constexpr std::string_view kFile = "jobapplication/queries.sql";
+// The statements of kFile these Queries run.
+constexpr std::string_view kCreateJobApplication = "CreateJobApplication";
+constexpr std::string_view kGetJobApplication = "GetJobApplication";
+constexpr std::string_view kListJobApplications = "ListJobApplications";
+constexpr std::string_view kUpdateJobApplication = "UpdateJobApplication";
+constexpr std::string_view kDeleteJobApplication = "DeleteJobApplication";
+constexpr std::array<std::string_view, 5> kNames{kCreateJobApplication, kGetJobApplication,
+                                                 kListJobApplications, kUpdateJobApplication,
+                                                 kDeleteJobApplication};
 
 // Columns in record order, city last.
 JobApplication Scan(const db::Row& r) {
@@ -43,7 +54,7 @@ Result<JobApplication> One(db::DBTX& db, std::string_view name, db::Params param
 
 Result<JobApplication> Queries::CreateJobApplication(const CreateJobApplicationParams& p) {
   using db::Nullable;
-  return One(*db_, "CreateJobApplication",
+  return One(*db_, kCreateJobApplication,
              {p.CompanyName, p.Position, Nullable(p.SourcePlatform), Nullable(p.JobUrl),
               Nullable(p.LocationType), Nullable(p.City), Nullable(p.EmploymentType), p.Status,
               p.AppliedDate, Nullable(p.LastUpdateDate), Nullable(p.NextActionDate),
@@ -53,26 +64,42 @@ Result<JobApplication> Queries::CreateJobApplication(const CreateJobApplicationP
 }
 
 Result<JobApplication> Queries::GetJobApplication(int64_t id) {
-  return One(*db_, "GetJobApplication", {id});
+  return One(*db_, kGetJobApplication, {id});
 }
 
 Result<std::vector<JobApplication>> Queries::ListJobApplications() {
-  return db::QueryAll<JobApplication>(*db_, db::NamedQuery(kFile, "ListJobApplications"), {}, Scan);
+  return db::QueryAll<JobApplication>(*db_, db::NamedQuery(kFile, kListJobApplications), {}, Scan);
 }
 
 Result<JobApplication> Queries::UpdateJobApplication(const UpdateJobApplicationParams& p) {
   using db::Nullable;
-  return One(*db_, "UpdateJobApplication",
-             {p.CompanyName, p.Position, Nullable(p.SourcePlatform), Nullable(p.JobUrl),
-              Nullable(p.LocationType), Nullable(p.City), Nullable(p.EmploymentType), p.Status,
-              p.AppliedDate, Nullable(p.LastUpdateDate), Nullable(p.NextActionDate),
-              Nullable(p.CvVersion), Nullable(p.CoverLetterNote), Nullable(p.HighlightedProject),
-              Nullable(p.SalaryRange), Nullable(p.Priority), Nullable(p.ContactName),
-              Nullable(p.ContactChannel), Nullable(p.Notes), p.ID});
+  return One(*db_, kUpdateJobApplication,
+             {p.CompanyName,
+              p.Position,
+              Nullable(p.SourcePlatform),
+              Nullable(p.JobUrl),
+              Nullable(p.LocationType),
+              Nullable(p.City),
+              Nullable(p.EmploymentType),
+              p.Status,
+              p.AppliedDate,
+              Nullable(p.LastUpdateDate),
+              Nullable(p.NextActionDate),
+              Nullable(p.CvVersion),
+              Nullable(p.CoverLetterNote),
+              Nullable(p.HighlightedProject),
+              Nullable(p.SalaryRange),
+              Nullable(p.Priority),
+              Nullable(p.ContactName),
+              Nullable(p.ContactChannel),
+              Nullable(p.Notes),
+              p.ID});
 }
 
 Result<int64_t> Queries::DeleteJobApplication(int64_t id) {
-  return db_->Exec(db::NamedQuery(kFile, "DeleteJobApplication"), {id});
+  return db_->Exec(db::NamedQuery(kFile, kDeleteJobApplication), {id});
 }
+
+Status Queries::PrepareAll() { return db::PrepareNamed(*db_, kFile, kNames); }
 
 }  // namespace korvalo::jobapplication

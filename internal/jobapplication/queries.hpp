@@ -2,6 +2,7 @@
 // Queries: one named statement of queries.sql per operation, no logic.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,17 @@ class Queries {
   Result<std::vector<JobApplication>> ListJobApplications();
   Result<JobApplication> UpdateJobApplication(const UpdateJobApplicationParams& p);
   Result<int64_t> DeleteJobApplication(int64_t id);
+  // Compiles every statement these Queries run (see db::PrepareNamed).
+  Status PrepareAll();
   // A Queries whose statements run inside tx.
   Queries WithTx(db::DBTX& tx) const { return Queries(tx); }
+  // Runs fn with a Queries inside one immediate transaction (db::DBTX::InImmediateTx).
+  Status InImmediateTx(const std::function<Status(Queries&)>& fn) {
+    return db_->InImmediateTx([&](db::DBTX& tx) -> Status {
+      Queries q = WithTx(tx);
+      return fn(q);
+    });
+  }
 
  private:
   db::DBTX* db_;

@@ -13,14 +13,15 @@ struct sqlite3;
 
 namespace korvalo::db {
 
-class Connection {
+class SqliteConnection {
  public:
   // Opens path read-write (creating it), switches foreign keys on and sets the
   // busy timeout before the connection is used for anything else.
-  static Result<std::unique_ptr<Connection>> Open(const std::string& path);
-  ~Connection();
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
+  static Result<std::unique_ptr<SqliteConnection>> Open(const std::string& path,
+                                                        int busy_timeout_ms);
+  ~SqliteConnection();
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
 
   enum class Mode { kExec, kQuery, kQueryRow };
   // Runs sql with params; for kExec returns the rows changed, otherwise 0.
@@ -33,7 +34,7 @@ class Connection {
   bool InAutocommit() const;
 
  private:
-  explicit Connection(sqlite3* db) : db_(db) {}
+  explicit SqliteConnection(sqlite3* db) : db_(db) {}
   Result<sqlite3_stmt*> Statement(std::string_view sql);
   Error LastError() const;
 
