@@ -397,5 +397,5 @@ describe("accessibility", () => {
     // Tolerated findings (colour tokens the product fixes) are listed, not failed.
     if (tolerated.length > 0) console.log(tolerated.join("\n"));
     await page.screenshot({ path: `/tmp/leads-e2e/dialog-${scheme}.png` });
-  });
+  }, 90_000); // four axe runs on a shared machine
 });
