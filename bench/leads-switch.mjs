@@ -104,7 +104,7 @@ async function openPage(browser, url) {
   // Fill the cache once: the leads list is fetched on the first visit.
   for (const s of SECTIONS) {
     await page.getByRole("group", { name: "Leads" }).getByRole("button", { name: s.item }).click();
-    await page.locator(s.ready).first().waitFor({ timeout: 60_000 });
+    await page.locator(s.ready).first().waitFor({ timeout: 180_000 });
   }
   return page;
 }

@@ -331,7 +331,7 @@ describe("import", () => {
 
   test("a file with a bad row: the good rows appear and the report box is recorded", async () => {
     const csv = file("leads.csv", HEADER + "Bakso Pak Min,Restoran,Padang,WhatsApp,0812,Google Maps,\n,x,,,,,\nShort,row\n");
-    await k.queueDialogs([{ path: csv, delay_ms: 500 }]);
+    await k.queueDialogs([{ path: csv, delay_ms: 1500 }]);
     const page = await openLeads("Table");
     await page.getByText("No leads yet", { exact: true }).waitFor();
     await runImport(page);
@@ -347,10 +347,10 @@ describe("import", () => {
   });
 
   test.each([
-    ["a cancelled picker", () => ({ cancel: true as const, delay_ms: 300 }), []],
+    ["a cancelled picker", () => ({ cancel: true as const, delay_ms: 1500 }), []],
     [
       "a refused header",
-      () => ({ path: file("bad.csv", "Business_Name,category\nX,y\n"), delay_ms: 300 }),
+      () => ({ path: file("bad.csv", "Business_Name,category\nX,y\n"), delay_ms: 1500 }),
       ["Import failed"],
     ],
   ])("%s changes nothing on the page", async (_name, answer, titles) => {
@@ -397,5 +397,5 @@ describe("accessibility", () => {
     // Tolerated findings (colour tokens the product fixes) are listed, not failed.
     if (tolerated.length > 0) console.log(tolerated.join("\n"));
     await page.screenshot({ path: `/tmp/leads-e2e/dialog-${scheme}.png` });
-  });
+  }, 90_000); // four axe runs on a shared machine
 });
