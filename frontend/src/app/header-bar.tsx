@@ -10,7 +10,7 @@ import {
   DropdownMenuSeparator,
   DropdownMenuTrigger,
 } from "@/components/ui/dropdown-menu";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { OptionSelect } from "@/components/option-select";
 import { Switch } from "@/components/ui/switch";
 import {
   PRIORITY_FILTER_OPTIONS,
@@ -101,40 +101,22 @@ export function HeaderBar({
       <SectionsMenu section={section} onSelect={onSelectSection} />
       {jobsTools && (
         <>
-          <Select
+          <OptionSelect
+            label="sort by"
+            className="w-44"
             value={jobSettings.sortBy}
-            onValueChange={(v) => {
-              if (isSortBy(v)) onJobSettings({ sortBy: v });
-            }}
-          >
-            <SelectTrigger aria-label="sort by" className="w-44">
-              <SelectValue />
-            </SelectTrigger>
-            <SelectContent>
-              {SORT_OPTIONS.map((o) => (
-                <SelectItem key={o.value} value={o.value}>
-                  {o.label}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
-          <Select
+            options={SORT_OPTIONS}
+            isValue={isSortBy}
+            onChange={(sortBy) => onJobSettings({ sortBy })}
+          />
+          <OptionSelect
+            label="filter by priority"
+            className="w-40"
             value={jobSettings.priorityFilter}
-            onValueChange={(v) => {
-              if (isPriorityFilter(v)) onJobSettings({ priorityFilter: v });
-            }}
-          >
-            <SelectTrigger aria-label="filter by priority" className="w-40">
-              <SelectValue />
-            </SelectTrigger>
-            <SelectContent>
-              {PRIORITY_FILTER_OPTIONS.map((o) => (
-                <SelectItem key={o.value} value={o.value}>
-                  {o.label}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+            options={PRIORITY_FILTER_OPTIONS}
+            isValue={isPriorityFilter}
+            onChange={(priorityFilter) => onJobSettings({ priorityFilter })}
+          />
           <ActiveOnly checked={jobSettings.activeOnly} onChange={(on) => onJobSettings({ activeOnly: on })} />
         </>
       )}

@@ -3,7 +3,7 @@ import { useMemo, useState, type ReactNode } from "react";
 import { LoadFailure } from "@/components/load-failure";
 import { DueDateBadge, StatusAgeBadge } from "@/components/status-badge";
 import { DataTable, EllipsisCell, TableEmptyState, TablePlaceholder } from "@/components/table";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { OptionSelect } from "@/components/option-select";
 import { text } from "@/lib/nullable";
 import { useLeads } from "@/lib/queries";
 import type { Lead } from "@/lib/records";
@@ -70,40 +70,22 @@ function TitleRow({
   return (
     <div className="flex flex-wrap items-center gap-3">
       <h1 className="mr-auto text-2xl font-semibold">Leads</h1>
-      <Select
+      <OptionSelect
+        label="sort by"
+        className="w-48"
         value={settings.sortBy}
-        onValueChange={(v) => {
-          if (isLeadSortBy(v)) onSettings({ sortBy: v });
-        }}
-      >
-        <SelectTrigger aria-label="sort by" className="w-48">
-          <SelectValue />
-        </SelectTrigger>
-        <SelectContent>
-          {LEAD_SORT_OPTIONS.map((o) => (
-            <SelectItem key={o.value} value={o.value}>
-              {o.label}
-            </SelectItem>
-          ))}
-        </SelectContent>
-      </Select>
-      <Select
+        options={LEAD_SORT_OPTIONS}
+        isValue={isLeadSortBy}
+        onChange={(sortBy) => onSettings({ sortBy })}
+      />
+      <OptionSelect
+        label="filter by status"
+        className="w-40"
         value={settings.statusFilter}
-        onValueChange={(v) => {
-          if (isLeadStatusFilter(v)) onSettings({ statusFilter: v });
-        }}
-      >
-        <SelectTrigger aria-label="filter by status" className="w-40">
-          <SelectValue />
-        </SelectTrigger>
-        <SelectContent>
-          {LEAD_STATUS_FILTER_OPTIONS.map((o) => (
-            <SelectItem key={o.value} value={o.value}>
-              {o.label}
-            </SelectItem>
-          ))}
-        </SelectContent>
-      </Select>
+        options={LEAD_STATUS_FILTER_OPTIONS}
+        isValue={isLeadStatusFilter}
+        onChange={(statusFilter) => onSettings({ statusFilter })}
+      />
       <ImportButton />
     </div>
   );
