@@ -67,15 +67,18 @@ wait_window() {
   return 1
 }
 
-# Waits until two screenshots a second apart are the same and not blank.
+# Waits until three screenshots 0.7 s apart are the same and not blank. The
+# loading placeholders pulse with a 2 s period, which two shots a second
+# apart can catch at equal brightness; three shots 0.7 s apart cannot.
 wait_settled() {
-  local shot=$1 prev="" sum i
-  for i in $(seq 1 60); do
-    import -window "$wid" "$shot" 2>/dev/null || { sleep 1; continue; }
+  local shot=$1 prev="" sum i same=0
+  for i in $(seq 1 90); do
+    import -window "$wid" "$shot" 2>/dev/null || { sleep 0.7; continue; }
     sum=$(md5sum <"$shot")
-    if [ "$sum" = "$prev" ] && [ "$(convert "$shot" -format %k info:)" -ge 3 ]; then return 0; fi
+    if [ "$sum" = "$prev" ]; then same=$((same + 1)); else same=0; fi
+    if [ "$same" -ge 2 ] && [ "$(convert "$shot" -format %k info:)" -ge 3 ]; then return 0; fi
     prev=$sum
-    sleep 1
+    sleep 0.7
   done
   return 1
 }
