@@ -297,6 +297,10 @@ describe("lead dialog", () => {
       deal_value: t("Rp 2.500.000,00"),
       notes: t("call"),
     });
+    // The row that opened the dialog has the focus back.
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.getAttribute("aria-label")))
+      .toBe("Edit Toko Maju Jaya");
   });
 
   test("delete asks first, then removes the lead", async () => {

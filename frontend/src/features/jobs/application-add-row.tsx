@@ -1,9 +1,6 @@
-import { useMemo, useRef, useState, type KeyboardEvent } from "react";
-import { toast } from "sonner";
-import { BusyButton } from "@/components/busy-button";
-import { InlineError } from "@/components/inline-error";
+import { useMemo, useRef } from "react";
+import { AddRowFrame, useAddRow } from "@/components/add-row";
 import { SuggestionInput } from "@/components/suggestion-input";
-import { TableGridRow } from "@/components/table";
 import { Input } from "@/components/ui/input";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { text } from "@/lib/nullable";
@@ -63,14 +60,22 @@ export function addRowInput(s: AddRowState): JobApplicationInput {
 }
 
 /** The inline row at the top of the jobs table that creates applications.
- * Enter anywhere in the row submits it, unless a control used the key (a
- * taken suggestion, an opened drop-down). Its contents survive failures. */
+ * A blank company is marked; a blank position is marked and takes the
+ * focus. Its contents survive failures. */
 export function ApplicationAddRow() {
   const apps = useJobApplications();
   const create = useCreateJobApplication();
-  const [s, setState] = useState<AddRowState>(defaults);
-  const [missing, setMissing] = useState<"company" | "position" | null>(null);
   const positionRef = useRef<HTMLInputElement>(null);
+  const { state: s, set, submit, busy, error, missing } = useAddRow({
+    initial: defaults,
+    blank: (r) => (r.company.trim() === "" ? "company" : r.position.trim() === "" ? "position" : null),
+    toInput: addRowInput,
+    create,
+    added: (input) => `Added ${input.CompanyName}`,
+    onBlank: (key) => {
+      if (key === "position") positionRef.current?.focus();
+    },
+  });
 
   const list = apps.data;
   const suggestions = useMemo(
@@ -82,125 +87,76 @@ export function ApplicationAddRow() {
     [list],
   );
 
-  const set = (patch: Partial<AddRowState>) => {
-    setState((prev) => ({ ...prev, ...patch }));
-    if ((missing === "company" && "company" in patch) || (missing === "position" && "position" in patch)) {
-      setMissing(null);
-    }
-  };
-
-  const submit = () => {
-    if (create.isPending) return;
-    if (s.company.trim() === "") {
-      setMissing("company");
-      return;
-    }
-    if (s.position.trim() === "") {
-      setMissing("position");
-      positionRef.current?.focus();
-      return;
-    }
-    setMissing(null);
-    const input = addRowInput(s);
-    create.mutateAsync(input).then(
-      () => {
-        toast.success(`Added ${input.CompanyName}`);
-        setState(defaults());
-        setMissing(null);
-      },
-      () => {}, // shown by the inline error line
-    );
-  };
-
-  const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
-    // Drop-down lists live in a portal: their keys reach this handler
-    // through the component tree but are not keys of the row.
-    if (e.key !== "Enter" || e.defaultPrevented || e.nativeEvent.isComposing) return;
-    if (!(e.target instanceof Node) || !e.currentTarget.contains(e.target)) return;
-    e.preventDefault();
-    submit();
-  };
-
   return (
-    <div data-slot="add-row" className="border-b bg-muted/30 py-2" onKeyDown={onKeyDown}>
-      <TableGridRow columns={JOB_TABLE_COLUMNS}>
-        <SuggestionInput
-          aria-label="company"
-          placeholder="Company..."
-          aria-invalid={missing === "company" || undefined}
-          value={s.company}
-          onValueChange={(company) => set({ company })}
-          suggestions={suggestions.companies}
-        />
-        <Input
-          ref={positionRef}
-          aria-label="position"
-          placeholder="Position..."
-          aria-invalid={missing === "position" || undefined}
-          value={s.position}
-          onChange={(e) => set({ position: e.target.value })}
-        />
-        <Select value={s.platform} onValueChange={(platform) => set({ platform })}>
-          <SelectTrigger aria-label="platform" className="w-full min-w-0">
-            <SelectValue placeholder="Platform..." />
-          </SelectTrigger>
-          <SelectContent>
-            {suggestions.platforms.map((p) => (
-              <SelectItem key={p} value={p}>
-                {p}
-              </SelectItem>
-            ))}
-          </SelectContent>
-        </Select>
-        <SuggestionInput
-          aria-label="city"
-          placeholder="Jakarta, Bali, Medan..."
-          value={s.city}
-          onValueChange={(city) => set({ city })}
-          suggestions={suggestions.cities}
-        />
-        <Select value={s.workType} onValueChange={(workType) => set({ workType })}>
-          <SelectTrigger aria-label="work type" className="w-full min-w-0">
-            <SelectValue placeholder="Work type..." />
-          </SelectTrigger>
-          <SelectContent>
-            {LOCATION_TYPES.map((t) => (
-              <SelectItem key={t} value={t}>
-                {t}
-              </SelectItem>
-            ))}
-          </SelectContent>
-        </Select>
-        <Select value={s.status} onValueChange={(status) => set({ status })}>
-          <SelectTrigger aria-label="status" className="w-full min-w-0">
-            <SelectValue />
-          </SelectTrigger>
-          <SelectContent>
-            {APPLICATION_STATUSES.map((t) => (
-              <SelectItem key={t} value={t}>
-                {t}
-              </SelectItem>
-            ))}
-          </SelectContent>
-        </Select>
-        <Input
-          type="date"
-          aria-label="applied date"
-          className="px-1.5 text-xs"
-          value={s.applied}
-          onChange={(e) => set({ applied: e.target.value })}
-        />
-        <span />
-        <span />
-        <BusyButton size="sm" aria-label="add" busy={create.isPending} busyLabel="Adding…" onClick={submit}>
-          Add
-        </BusyButton>
-      </TableGridRow>
-      {create.isError && (
-        <div className="px-4 pt-1.5">
-          <InlineError error={create.error} />
-        </div>
-      )}
-    </div>
+    <AddRowFrame slot="add-row" columns={JOB_TABLE_COLUMNS} busy={busy} error={error} onSubmit={submit}>
+      <SuggestionInput
+        aria-label="company"
+        placeholder="Company..."
+        aria-invalid={missing === "company" || undefined}
+        value={s.company}
+        onValueChange={(company) => set({ company })}
+        suggestions={suggestions.companies}
+      />
+      <Input
+        ref={positionRef}
+        aria-label="position"
+        placeholder="Position..."
+        aria-invalid={missing === "position" || undefined}
+        value={s.position}
+        onChange={(e) => set({ position: e.target.value })}
+      />
+      <Select value={s.platform} onValueChange={(platform) => set({ platform })}>
+        <SelectTrigger aria-label="platform" className="w-full min-w-0">
+          <SelectValue placeholder="Platform..." />
+        </SelectTrigger>
+        <SelectContent>
+          {suggestions.platforms.map((p) => (
+            <SelectItem key={p} value={p}>
+              {p}
+            </SelectItem>
+          ))}
+        </SelectContent>
+      </Select>
+      <SuggestionInput
+        aria-label="city"
+        placeholder="Jakarta, Bali, Medan..."
+        value={s.city}
+        onValueChange={(city) => set({ city })}
+        suggestions={suggestions.cities}
+      />
+      <Select value={s.workType} onValueChange={(workType) => set({ workType })}>
+        <SelectTrigger aria-label="work type" className="w-full min-w-0">
+          <SelectValue placeholder="Work type..." />
+        </SelectTrigger>
+        <SelectContent>
+          {LOCATION_TYPES.map((t) => (
+            <SelectItem key={t} value={t}>
+              {t}
+            </SelectItem>
+          ))}
+        </SelectContent>
+      </Select>
+      <Select value={s.status} onValueChange={(status) => set({ status })}>
+        <SelectTrigger aria-label="status" className="w-full min-w-0">
+          <SelectValue />
+        </SelectTrigger>
+        <SelectContent>
+          {APPLICATION_STATUSES.map((t) => (
+            <SelectItem key={t} value={t}>
+              {t}
+            </SelectItem>
+          ))}
+        </SelectContent>
+      </Select>
+      <Input
+        type="date"
+        aria-label="applied date"
+        className="px-1.5 text-xs"
+        value={s.applied}
+        onChange={(e) => set({ applied: e.target.value })}
+      />
+      <span />
+      <span />
+    </AddRowFrame>
   );
 }

@@ -1,12 +1,7 @@
-import { useId, useMemo, useState } from "react";
-import { toast } from "sonner";
-import { BusyButton } from "@/components/busy-button";
-import { ConfirmDialog } from "@/components/confirm-dialog";
+import { useId, useMemo } from "react";
 import { FormField } from "@/components/form-field";
-import { InlineError } from "@/components/inline-error";
-import { keepDialogForOpenList, SuggestionInput } from "@/components/suggestion-input";
-import { Button } from "@/components/ui/button";
-import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/components/ui/dialog";
+import { type OptionalKey, RecordDialog, useRecordForm } from "@/components/record-dialog";
+import { SuggestionInput } from "@/components/suggestion-input";
 import { Input, Textarea } from "@/components/ui/input";
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { text } from "@/lib/nullable";
@@ -15,16 +10,13 @@ import { leadInput, type Lead, type LeadInput } from "@/lib/records";
 import { distinctValues } from "@/lib/suggestions";
 import { LEAD_STATUSES } from "@/lib/vocabulary";
 
-type OptionalKey = {
-  [K in keyof LeadInput]: null extends LeadInput[K] ? K : never;
-}[keyof LeadInput];
+type LeadKey = OptionalKey<LeadInput>;
 
 /** The dialog of one lead, mounted afresh at every opening: the form starts
  * from the lead as clicked. Texts are sent as typed; the backend checks
  * them. */
 export function LeadDialog({ lead, onClose }: { lead: Lead; onClose: () => void }) {
-  const [form, setForm] = useState<LeadInput>(() => leadInput(lead));
-  const [confirming, setConfirming] = useState(false);
+  const { form, set, setOptional } = useRecordForm<LeadInput>(() => leadInput(lead));
   const leads = useLeads();
   const save = useUpdateLead();
   const remove = useDeleteLead();
@@ -42,28 +34,7 @@ export function LeadDialog({ lead, onClose }: { lead: Lead; onClose: () => void 
     };
   }, [list]);
 
-  const setOptional = (key: OptionalKey, v: string) => setForm((f) => ({ ...f, [key]: v === "" ? null : v }));
-
-  const onSave = () =>
-    save.mutate(
-      { id: lead.id, input: form },
-      {
-        onSuccess: () => {
-          toast.success("Changes saved");
-          onClose();
-        },
-      },
-    );
-
-  const onDelete = () =>
-    remove.mutate(lead.id, {
-      onSuccess: () => {
-        toast.success(`Deleted ${lead.business_name}`);
-        onClose();
-      },
-    });
-
-  const textField = (key: OptionalKey, label: string, placeholder?: string) => (
+  const textField = (key: LeadKey, label: string, placeholder?: string) => (
     <FormField label={label} htmlFor={fieldId(key)}>
       <Input
         id={fieldId(key)}
@@ -74,7 +45,7 @@ export function LeadDialog({ lead, onClose }: { lead: Lead; onClose: () => void 
     </FormField>
   );
 
-  const suggestionField = (key: OptionalKey, label: string, placeholder: string, options: readonly string[]) => (
+  const suggestionField = (key: LeadKey, label: string, placeholder: string, options: readonly string[]) => (
     <FormField label={label} htmlFor={fieldId(key)}>
       <SuggestionInput
         id={fieldId(key)}
@@ -87,81 +58,62 @@ export function LeadDialog({ lead, onClose }: { lead: Lead; onClose: () => void 
   );
 
   return (
-    <Dialog open onOpenChange={(open) => !open && onClose()}>
-      <DialogContent className="max-h-[85vh] overflow-y-auto sm:max-w-2xl" onEscapeKeyDown={keepDialogForOpenList}>
-        <DialogHeader>
-          <DialogTitle className="leading-snug">{lead.business_name}</DialogTitle>
-          <DialogDescription className="sr-only">Edit this lead.</DialogDescription>
-        </DialogHeader>
-
-        <div className="grid grid-cols-2 gap-x-4 gap-y-3">
-          <FormField label="Business name *" htmlFor={fieldId("BusinessName")} className="col-span-2">
-            <Input
-              id={fieldId("BusinessName")}
-              value={form.BusinessName}
-              onChange={(e) => setForm((f) => ({ ...f, BusinessName: e.target.value }))}
-            />
-          </FormField>
-          <FormField label="Status *" htmlFor={fieldId("Status")}>
-            <Select value={form.Status} onValueChange={(v) => setForm((f) => ({ ...f, Status: v }))}>
-              <SelectTrigger id={fieldId("Status")} className="w-full">
-                <SelectValue />
-              </SelectTrigger>
-              <SelectContent>
-                {LEAD_STATUSES.map((s) => (
-                  <SelectItem key={s} value={s}>
-                    {s}
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
-          </FormField>
-          <FormField label="Next follow-up date" htmlFor={fieldId("NextFollowUpDate")}>
-            <Input
-              id={fieldId("NextFollowUpDate")}
-              type="date"
-              value={form.NextFollowUpDate ?? ""}
-              onChange={(e) => setOptional("NextFollowUpDate", e.target.value)}
-            />
-          </FormField>
-          {suggestionField("Category", "Category", "Restoran, Bengkel Motor...", suggestions.categories)}
-          {textField("Location", "Location")}
-          {suggestionField("ContactChannel", "Contact channel", "WhatsApp, Instagram...", suggestions.channels)}
-          {textField("ContactHandle", "Contact handle")}
-          {suggestionField("Source", "Source", "Google Maps...", suggestions.sources)}
-          {suggestionField("ProjectType", "Project type", "Landing Page, Company Profile...", suggestions.projectTypes)}
-          {textField("DealValue", "Deal value", "Rp 2.500.000")}
-          <FormField label="Notes" htmlFor={fieldId("Notes")} className="col-span-2">
-            <Textarea
-              id={fieldId("Notes")}
-              value={form.Notes ?? ""}
-              onChange={(e) => setOptional("Notes", e.target.value)}
-            />
-          </FormField>
-        </div>
-
-        <DialogFooter className="items-center sm:justify-between">
-          <Button variant="destructive" onClick={() => setConfirming(true)}>
-            Delete
-          </Button>
-          <div className="flex flex-col-reverse items-center gap-2 sm:flex-row">
-            <InlineError error={save.error} />
-            <BusyButton busy={save.isPending} busyLabel="Saving…" onClick={onSave}>
-              Save
-            </BusyButton>
-          </div>
-        </DialogFooter>
-
-        <ConfirmDialog
-          open={confirming}
-          onOpenChange={setConfirming}
-          title={`Delete ${lead.business_name}?`}
-          description="This permanently removes this lead. This cannot be undone."
-          busy={remove.isPending}
-          error={remove.error}
-          onConfirm={onDelete}
-        />
-      </DialogContent>
-    </Dialog>
+    <RecordDialog
+      id={lead.id}
+      form={form}
+      title={lead.business_name}
+      description="Edit this lead."
+      noun="lead"
+      className="max-h-[85vh] overflow-y-auto sm:max-w-2xl"
+      save={save}
+      remove={remove}
+      onClose={onClose}
+    >
+      <div className="grid grid-cols-2 gap-x-4 gap-y-3">
+        <FormField label="Business name *" htmlFor={fieldId("BusinessName")} className="col-span-2">
+          <Input
+            id={fieldId("BusinessName")}
+            value={form.BusinessName}
+            onChange={(e) => set("BusinessName", e.target.value)}
+          />
+        </FormField>
+        <FormField label="Status *" htmlFor={fieldId("Status")}>
+          <Select value={form.Status} onValueChange={(v) => set("Status", v)}>
+            <SelectTrigger id={fieldId("Status")} className="w-full">
+              <SelectValue />
+            </SelectTrigger>
+            <SelectContent>
+              {LEAD_STATUSES.map((s) => (
+                <SelectItem key={s} value={s}>
+                  {s}
+                </SelectItem>
+              ))}
+            </SelectContent>
+          </Select>
+        </FormField>
+        <FormField label="Next follow-up date" htmlFor={fieldId("NextFollowUpDate")}>
+          <Input
+            id={fieldId("NextFollowUpDate")}
+            type="date"
+            value={form.NextFollowUpDate ?? ""}
+            onChange={(e) => setOptional("NextFollowUpDate", e.target.value)}
+          />
+        </FormField>
+        {suggestionField("Category", "Category", "Restoran, Bengkel Motor...", suggestions.categories)}
+        {textField("Location", "Location")}
+        {suggestionField("ContactChannel", "Contact channel", "WhatsApp, Instagram...", suggestions.channels)}
+        {textField("ContactHandle", "Contact handle")}
+        {suggestionField("Source", "Source", "Google Maps...", suggestions.sources)}
+        {suggestionField("ProjectType", "Project type", "Landing Page, Company Profile...", suggestions.projectTypes)}
+        {textField("DealValue", "Deal value", "Rp 2.500.000")}
+        <FormField label="Notes" htmlFor={fieldId("Notes")} className="col-span-2">
+          <Textarea
+            id={fieldId("Notes")}
+            value={form.Notes ?? ""}
+            onChange={(e) => setOptional("Notes", e.target.value)}
+          />
+        </FormField>
+      </div>
+    </RecordDialog>
   );
 }
