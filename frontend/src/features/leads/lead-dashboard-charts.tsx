@@ -1,34 +1,18 @@
 // The four chart cards of the leads dashboard.
-import {
-  Bar,
-  BarChart,
-  CartesianGrid,
-  Cell,
-  Line,
-  LineChart,
-  Pie,
-  PieChart,
-  PolarAngleAxis,
-  RadialBar,
-  RadialBarChart,
-  Tooltip,
-  XAxis,
-  YAxis,
-} from "recharts";
+import { Cell, Pie, PieChart, Tooltip } from "recharts";
 import { ChartContainer, ChartFigures, ChartTooltipContent, type ChartConfig } from "@/components/chart";
+import { HorizontalBarChart, RingGauge, WeeklyLineChart, type Series } from "@/components/dashboard-charts";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
-import { weekRangeLabel, type WeekBucket } from "@/lib/dates";
+import type { WeekBucket } from "@/lib/dates";
 import type { LeadFigures } from "./lead-figures";
 
 // Slice colours of the six statuses, in status order.
 const PIPELINE_COLORS = ["var(--chart-1)", "var(--chart-2)", "var(--chart-3)", "var(--chart-4)", "var(--chart-5)", "var(--chart-2)"];
 
 const pipelineConfig: ChartConfig = { count: { label: "Leads" } };
-const trendConfig: ChartConfig = { count: { label: "New leads", color: "var(--chart-3)" } };
-const categoryConfig: ChartConfig = { count: { label: "Leads", color: "var(--chart-4)" } };
-const winConfig: ChartConfig = { rate: { label: "Win rate", color: "var(--chart-1)" } };
-
-const axisTick = { fill: "var(--muted-foreground)" };
+const newLeads: Series = { label: "New leads", color: "var(--chart-3)" };
+const categoryLeads: Series = { label: "Leads", color: "var(--chart-4)" };
+const winRate: Series = { label: "Win rate", color: "var(--chart-1)" };
 
 function Empty({ text }: { text: string }) {
   return <div className="flex h-[220px] items-center justify-center text-sm text-muted-foreground">{text}</div>;
@@ -92,7 +76,6 @@ function PipelineCard({ pipeline }: { pipeline: LeadFigures["pipeline"] }) {
 }
 
 function TrendCard({ weeks }: { weeks: WeekBucket[] }) {
-  const data = weeks.map((w) => ({ weekLabel: w.weekLabel, weekEndLabel: w.weekEndLabel, count: w.count }));
   return (
     <Card>
       <CardHeader>
@@ -100,32 +83,11 @@ function TrendCard({ weeks }: { weeks: WeekBucket[] }) {
         <CardDescription>New leads per week (Mon–Sun)</CardDescription>
       </CardHeader>
       <CardContent>
-        <ChartContainer config={trendConfig} height={220}>
-          <LineChart data={data} margin={{ top: 12, left: 8, right: 8 }} accessibilityLayer={false}>
-            <CartesianGrid vertical={false} />
-            <XAxis dataKey="weekLabel" axisLine={false} tickLine={false} tickMargin={8} tick={axisTick} />
-            <YAxis hide allowDecimals={false} />
-            <Tooltip
-              cursor={false}
-              isAnimationActive={false}
-              content={(p) => (
-                <ChartTooltipContent {...p} config={trendConfig} title={(d) => weekRangeLabel(d as WeekBucket)} />
-              )}
-            />
-            <Line
-              type="monotone"
-              dataKey="count"
-              stroke="var(--color-count)"
-              strokeWidth={2}
-              dot={{ fill: "var(--color-count)", r: 3 }}
-              isAnimationActive={false}
-            />
-          </LineChart>
-        </ChartContainer>
-        <ChartFigures
+        <WeeklyLineChart
+          weeks={weeks}
+          series={newLeads}
           caption="New leads per week, Monday to Sunday"
-          columns={["Week", "New leads"]}
-          rows={weeks.map((w) => [weekRangeLabel(w), w.count] as const)}
+          valueHeading="New leads"
         />
       </CardContent>
     </Card>
@@ -143,19 +105,14 @@ function CategoriesCard({ categories }: { categories: LeadFigures["categories"] 
           <Empty text="No leads yet." />
         ) : (
           <>
-            <ChartContainer config={categoryConfig} height={220}>
-              <BarChart data={categories} layout="vertical" margin={{ left: 8, right: 8 }} accessibilityLayer={false}>
-                <CartesianGrid horizontal={false} />
-                <XAxis type="number" dataKey="count" hide allowDecimals={false} />
-                <YAxis type="category" dataKey="name" width={100} axisLine={false} tickLine={false} tick={axisTick} />
-                <Tooltip
-                  cursor={false}
-                  isAnimationActive={false}
-                  content={(p) => <ChartTooltipContent {...p} config={categoryConfig} />}
-                />
-                <Bar dataKey="count" fill="var(--color-count)" radius={4} isAnimationActive={false} />
-              </BarChart>
-            </ChartContainer>
+            <HorizontalBarChart
+              data={categories}
+              nameKey="name"
+              series={categoryLeads}
+              height={220}
+              nameWidth={100}
+              margin={{ left: 8, right: 8 }}
+            />
             <ChartFigures
               caption="Leads by category, largest first"
               columns={["Category", "Leads"]}
@@ -178,38 +135,16 @@ function WinRateCard({ win }: { win: LeadFigures["win"] }) {
         {win.won + win.lost === 0 ? (
           <Empty text="No closed deals yet." />
         ) : (
-          <>
-            <ChartContainer config={winConfig} height={220} className="max-w-[220px]">
-              <RadialBarChart
-                data={[{ rate: win.percent }]}
-                startAngle={90}
-                endAngle={-270}
-                innerRadius="70%"
-                outerRadius="100%"
-                accessibilityLayer={false}
-              >
-                <PolarAngleAxis type="number" domain={[0, 100]} tick={false} axisLine={false} />
-                <RadialBar
-                  dataKey="rate"
-                  fill="var(--color-rate)"
-                  background={{ fill: "var(--muted)" }}
-                  cornerRadius={10}
-                  isAnimationActive={false}
-                />
-                <text x="50%" y="50%" textAnchor="middle" dominantBaseline="central">
-                  <tspan x="50%" y="50%" className="fill-foreground text-4xl font-bold">
-                    {win.percent}%
-                  </tspan>
-                  <tspan x="50%" dy={36} className="fill-muted-foreground text-sm">
-                    {win.won} won · {win.lost} lost
-                  </tspan>
-                </text>
-              </RadialBarChart>
-            </ChartContainer>
-            <p className="sr-only">
-              Win rate {win.percent}%: {win.won} won · {win.lost} lost
-            </p>
-          </>
+          <RingGauge
+            percent={win.percent}
+            series={winRate}
+            innerRadius="70%"
+            outerRadius="100%"
+            trackColor="var(--muted)"
+            detail={`${win.won} won · ${win.lost} lost`}
+            detailOffset={36}
+            spoken={`Win rate ${win.percent}%: ${win.won} won · ${win.lost} lost`}
+          />
         )}
       </CardContent>
     </Card>
