@@ -2,7 +2,7 @@ import { useMemo, useRef } from "react";
 import { AddRowFrame, useAddRow } from "@/components/add-row";
 import { SuggestionInput } from "@/components/suggestion-input";
 import { Input } from "@/components/ui/input";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { ChoiceSelect } from "@/components/choice-select";
 import { text } from "@/lib/nullable";
 import { useCreateJobApplication, useJobApplications } from "@/lib/queries";
 import type { JobApplicationInput } from "@/lib/records";
@@ -105,18 +105,14 @@ export function ApplicationAddRow() {
         value={s.position}
         onChange={(e) => set({ position: e.target.value })}
       />
-      <Select value={s.platform} onValueChange={(platform) => set({ platform })}>
-        <SelectTrigger aria-label="platform" className="w-full min-w-0">
-          <SelectValue placeholder="Platform..." />
-        </SelectTrigger>
-        <SelectContent>
-          {suggestions.platforms.map((p) => (
-            <SelectItem key={p} value={p}>
-              {p}
-            </SelectItem>
-          ))}
-        </SelectContent>
-      </Select>
+      <ChoiceSelect
+        aria-label="platform"
+        className="w-full min-w-0"
+        placeholder="Platform..."
+        value={s.platform}
+        choices={suggestions.platforms}
+        onChange={(platform) => set({ platform })}
+      />
       <SuggestionInput
         aria-label="city"
         placeholder="Jakarta, Bali, Medan..."
@@ -124,30 +120,21 @@ export function ApplicationAddRow() {
         onValueChange={(city) => set({ city })}
         suggestions={suggestions.cities}
       />
-      <Select value={s.workType} onValueChange={(workType) => set({ workType })}>
-        <SelectTrigger aria-label="work type" className="w-full min-w-0">
-          <SelectValue placeholder="Work type..." />
-        </SelectTrigger>
-        <SelectContent>
-          {LOCATION_TYPES.map((t) => (
-            <SelectItem key={t} value={t}>
-              {t}
-            </SelectItem>
-          ))}
-        </SelectContent>
-      </Select>
-      <Select value={s.status} onValueChange={(status) => set({ status })}>
-        <SelectTrigger aria-label="status" className="w-full min-w-0">
-          <SelectValue />
-        </SelectTrigger>
-        <SelectContent>
-          {APPLICATION_STATUSES.map((t) => (
-            <SelectItem key={t} value={t}>
-              {t}
-            </SelectItem>
-          ))}
-        </SelectContent>
-      </Select>
+      <ChoiceSelect
+        aria-label="work type"
+        className="w-full min-w-0"
+        placeholder="Work type..."
+        value={s.workType}
+        choices={LOCATION_TYPES}
+        onChange={(workType) => set({ workType })}
+      />
+      <ChoiceSelect
+        aria-label="status"
+        className="w-full min-w-0"
+        value={s.status}
+        choices={APPLICATION_STATUSES}
+        onChange={(status) => set({ status })}
+      />
       <Input
         type="date"
         aria-label="applied date"

@@ -3,7 +3,7 @@ import { FormField } from "@/components/form-field";
 import { RecordDialog, useRecordForm } from "@/components/record-dialog";
 import { SuggestionInput } from "@/components/suggestion-input";
 import { Input, Textarea } from "@/components/ui/input";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { ChoiceSelect } from "@/components/choice-select";
 import { text } from "@/lib/nullable";
 import { useDeleteJobApplication, useJobApplications, useUpdateJobApplication } from "@/lib/queries";
 import { applicationInput, type JobApplication, type JobApplicationInput } from "@/lib/records";
@@ -43,21 +43,13 @@ export function ApplicationDialog({
   const setRequired = (key: "CompanyName" | "Position" | "Status" | "AppliedDate", v: string) => set(key, v);
 
   const choice = (key: "Status" | "SourcePlatform" | "LocationType" | "Priority", options: readonly string[]) => (
-    <Select
+    <ChoiceSelect
+      id={fieldId(key)}
+      placeholder="—"
       value={form[key] ?? ""}
-      onValueChange={(v) => (key === "Status" ? setRequired(key, v) : setOptional(key, v))}
-    >
-      <SelectTrigger id={fieldId(key)} className="w-full">
-        <SelectValue placeholder="—" />
-      </SelectTrigger>
-      <SelectContent>
-        {options.map((o) => (
-          <SelectItem key={o} value={o}>
-            {o}
-          </SelectItem>
-        ))}
-      </SelectContent>
-    </Select>
+      choices={options}
+      onChange={(v) => (key === "Status" ? setRequired(key, v) : setOptional(key, v))}
+    />
   );
 
   return (

@@ -6,7 +6,7 @@ import { InlineError } from "@/components/inline-error";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { ChoiceSelect } from "@/components/choice-select";
 import { text } from "@/lib/nullable";
 import {
   useCreateInterviewRound,
@@ -129,18 +129,13 @@ export function InterviewRoundsPanel({ applicationId }: { applicationId: number 
           />
         </FormField>
         <FormField label="Result" htmlFor={cell("result")}>
-          <Select value={form.result} onValueChange={(v) => setForm((f) => ({ ...f, result: v }))}>
-            <SelectTrigger id={cell("result")} className="w-full">
-              <SelectValue placeholder="—" />
-            </SelectTrigger>
-            <SelectContent>
-              {ROUND_RESULTS.map((r) => (
-                <SelectItem key={r} value={r}>
-                  {r}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+          <ChoiceSelect
+            id={cell("result")}
+            placeholder="—"
+            value={form.result}
+            choices={ROUND_RESULTS}
+            onChange={(v) => setForm((f) => ({ ...f, result: v }))}
+          />
         </FormField>
         <FormField label="Notes" htmlFor={cell("notes")}>
           <Input

@@ -2,7 +2,7 @@ import { useId } from "react";
 import { AddRowFrame, useAddRow } from "@/components/add-row";
 import { SuggestionInput } from "@/components/suggestion-input";
 import { Input } from "@/components/ui/input";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { ChoiceSelect } from "@/components/choice-select";
 import { useCreateLead } from "@/lib/queries";
 import type { LeadInput } from "@/lib/records";
 import { LEAD_STATUSES } from "@/lib/vocabulary";
@@ -61,18 +61,13 @@ export function LeadAddRow({ categories }: { categories: readonly string[] }) {
         onValueChange={(category) => set({ category })}
         suggestions={categories}
       />
-      <Select value={state.status} onValueChange={(status) => set({ status })}>
-        <SelectTrigger aria-label="status" className="w-full min-w-0">
-          <SelectValue />
-        </SelectTrigger>
-        <SelectContent>
-          {LEAD_STATUSES.map((s) => (
-            <SelectItem key={s} value={s}>
-              {s}
-            </SelectItem>
-          ))}
-        </SelectContent>
-      </Select>
+      <ChoiceSelect
+        aria-label="status"
+        className="w-full min-w-0"
+        value={state.status}
+        choices={LEAD_STATUSES}
+        onChange={(status) => set({ status })}
+      />
       <span />
       <span />
       <span />

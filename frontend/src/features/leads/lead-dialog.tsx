@@ -3,7 +3,7 @@ import { FormField } from "@/components/form-field";
 import { type OptionalKey, RecordDialog, useRecordForm } from "@/components/record-dialog";
 import { SuggestionInput } from "@/components/suggestion-input";
 import { Input, Textarea } from "@/components/ui/input";
-import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/components/ui/select";
+import { ChoiceSelect } from "@/components/choice-select";
 import { text } from "@/lib/nullable";
 import { useDeleteLead, useLeads, useUpdateLead } from "@/lib/queries";
 import { leadInput, type Lead, type LeadInput } from "@/lib/records";
@@ -78,18 +78,12 @@ export function LeadDialog({ lead, onClose }: { lead: Lead; onClose: () => void 
           />
         </FormField>
         <FormField label="Status *" htmlFor={fieldId("Status")}>
-          <Select value={form.Status} onValueChange={(v) => set("Status", v)}>
-            <SelectTrigger id={fieldId("Status")} className="w-full">
-              <SelectValue />
-            </SelectTrigger>
-            <SelectContent>
-              {LEAD_STATUSES.map((s) => (
-                <SelectItem key={s} value={s}>
-                  {s}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+          <ChoiceSelect
+            id={fieldId("Status")}
+            value={form.Status}
+            choices={LEAD_STATUSES}
+            onChange={(v) => set("Status", v)}
+          />
         </FormField>
         <FormField label="Next follow-up date" htmlFor={fieldId("NextFollowUpDate")}>
           <Input
