@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -39,6 +40,13 @@ std::unexpected<CallError> TypeError(std::string message);
 // An operation's failure: kind RuntimeError, message unchanged.
 std::unexpected<CallError> RuntimeError(const Error& e);
 
+// One key of an input object and where its value goes. A required text:
+// absent or null → "". An optional text: absent or null → nullopt.
+struct Field {
+  std::string_view key;
+  std::variant<std::string*, std::optional<std::string>*> target;
+};
+
 // The positional arguments of one call, with decoding that names the argument
 // or key in its TypeError messages.
 class Args {
@@ -52,14 +60,7 @@ class Args {
   // larger literal fails.
   CallResult<int64_t> Id(size_t i) const;
 
-  // One key of an input object: exactly one of required/optional is set.
-  // Required: absent or null → "". Optional: absent or null → nullopt.
-  struct Field {
-    std::string_view key;
-    std::string* required = nullptr;
-    std::optional<std::string>* optional = nullptr;
-  };
-  // Decodes argument i as an object; unknown keys are ignored.
+  // Decodes argument i as an object into fields; unknown keys are ignored.
   CallStatus Object(size_t i, std::span<const Field> fields) const;
 
  private:

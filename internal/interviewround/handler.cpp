@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "internal/bridge/bind.hpp"
+
 namespace korvalo::interviewround {
 namespace {
 
@@ -10,18 +12,18 @@ using bridge::WriteNullable;
 using bridge::WriteText;
 
 constexpr std::string_view kPrefix = "korvalo/internal/interviewround.Handler.";
-
-bridge::CallStatus DecodeInput(const bridge::Args& args, size_t i, CreateInput& in) {
-  const std::array<bridge::Args::Field, 4> fields{{
-      {"RoundType", &in.RoundType, nullptr},
-      {"RoundDate", nullptr, &in.RoundDate},
-      {"Result", nullptr, &in.Result},
-      {"Notes", nullptr, &in.Notes},
-  }};
-  return args.Object(i, fields);
-}
-
 }  // namespace
+
+// The input's keys. In this namespace (not the anonymous one) so that the
+// binders find it by argument-dependent lookup.
+static auto Fields(CreateInput& in) {
+  return std::to_array<bridge::Field>({
+      {"RoundType", &in.RoundType},
+      {"RoundDate", &in.RoundDate},
+      {"Result", &in.Result},
+      {"Notes", &in.Notes},
+  });
+}
 
 void WriteInterviewRound(bridge::JsonWriter& w, const InterviewRound& x) {
   w.StartObject();
@@ -43,43 +45,13 @@ void WriteInterviewRound(bridge::JsonWriter& w, const InterviewRound& x) {
 }
 
 void Handler::Register(bridge::Registry& r) {
-  using bridge::Args;
-  using bridge::CallStatus;
-  using bridge::JsonWriter;
-  std::string p(kPrefix);
-  r.Register(p + "CreateInterviewRound", [this](const Args& args, JsonWriter& w) -> CallStatus {
-    if (auto s = args.ExpectCount(2); !s) return s;
-    auto app = args.Id(0);
-    if (!app) return std::unexpected(app.error());
-    CreateInput in;
-    if (auto s = DecodeInput(args, 1, in); !s) return s;
-    return bridge::Reply(w, CreateInterviewRound(*app, in), WriteInterviewRound);
-  });
-  r.Register(p + "ListInterviewRoundsByJobApplication",
-             [this](const Args& args, JsonWriter& w) -> CallStatus {
-               if (auto s = args.ExpectCount(1); !s) return s;
-               auto app = args.Id(0);
-               if (!app) return std::unexpected(app.error());
-               return bridge::ReplyList(w, ListInterviewRoundsByJobApplication(*app), WriteInterviewRound);
-             });
-  r.Register(p + "ListAllInterviewRounds", [this](const Args& args, JsonWriter& w) -> CallStatus {
-    if (auto s = args.ExpectCount(0); !s) return s;
-    return bridge::ReplyList(w, ListAllInterviewRounds(), WriteInterviewRound);
-  });
-  r.Register(p + "UpdateInterviewRound", [this](const Args& args, JsonWriter& w) -> CallStatus {
-    if (auto s = args.ExpectCount(2); !s) return s;
-    auto id = args.Id(0);
-    if (!id) return std::unexpected(id.error());
-    UpdateInput in;
-    if (auto s = DecodeInput(args, 1, in); !s) return s;
-    return bridge::Reply(w, UpdateInterviewRound(*id, in), WriteInterviewRound);
-  });
-  r.Register(p + "DeleteInterviewRound", [this](const Args& args, JsonWriter&) -> CallStatus {
-    if (auto s = args.ExpectCount(1); !s) return s;
-    auto id = args.Id(0);
-    if (!id) return std::unexpected(id.error());
-    return bridge::ReplyStatus(DeleteInterviewRound(*id));
-  });
+  bridge::Binder b(r, kPrefix, this);
+  b.Bind("CreateInterviewRound", &Handler::CreateInterviewRound, WriteInterviewRound);
+  b.Bind("ListInterviewRoundsByJobApplication", &Handler::ListInterviewRoundsByJobApplication,
+         WriteInterviewRound);
+  b.Bind("ListAllInterviewRounds", &Handler::ListAllInterviewRounds, WriteInterviewRound);
+  b.Bind("UpdateInterviewRound", &Handler::UpdateInterviewRound, WriteInterviewRound);
+  b.Bind("DeleteInterviewRound", &Handler::DeleteInterviewRound);
 }
 
 }  // namespace korvalo::interviewround
