@@ -8,7 +8,7 @@
 #include "internal/error.hpp"
 #include "internal/interviewround/service.hpp"
 #include "internal/jobapplication/service.hpp"
-#include "internal/shell/dialogs.hpp"
+#include "internal/platform/dialogs.hpp"
 
 namespace korvalo::csvexport {
 
@@ -19,7 +19,7 @@ class Handler {
  public:
   // REQUIRES: the services and dialogs outlive the Handler. Holds no state
   // between calls; thread-safe as far as its services are.
-  Handler(jobapplication::Service& jobs, interviewround::Service& rounds, shell::Dialogs& dialogs)
+  Handler(jobapplication::Service& jobs, interviewround::Service& rounds, platform::Dialogs& dialogs)
       : jobAppService_(&jobs), interviewService_(&rounds), dialogs_(&dialogs) {}
 
   // Asks for a folder, reads both lists, writes job_applications.csv and
@@ -38,11 +38,11 @@ class Handler {
  private:
   jobapplication::Service* jobAppService_;
   interviewround::Service* interviewService_;
-  shell::Dialogs* dialogs_;
+  platform::Dialogs* dialogs_;
 };
 
 inline Handler NewHandler(jobapplication::Service& jobs, interviewround::Service& rounds,
-                          shell::Dialogs& dialogs) {
+                          platform::Dialogs& dialogs) {
   return Handler(jobs, rounds, dialogs);
 }
 
