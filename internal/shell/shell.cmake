@@ -8,6 +8,7 @@ set(KORVALO_APP_ID "app.korvalo.Korvalo")
 # Every GTK and WebKit include stays in these files.
 add_library(korvalo_shell STATIC
   internal/shell/gtk_dialogs.cpp
+  internal/shell/gtk_page_scheme.cpp
   internal/shell/gtk_shell.cpp
   internal/shell/gtk_theme.cpp
 )
@@ -53,6 +54,7 @@ if(KORVALO_BUILD_TESTS OR KORVALO_BUILD_BENCH)
   # bench/startup the load time. Never installed.
   add_library(korvalo_shell_instrumented STATIC
     internal/shell/gtk_dialogs.cpp
+    internal/shell/gtk_page_scheme.cpp
     internal/shell/gtk_shell.cpp
     internal/shell/gtk_theme.cpp
   )

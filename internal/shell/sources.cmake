@@ -4,6 +4,7 @@ list(APPEND KORVALO_CORE_SOURCES
   internal/shell/file_pattern.cpp
   internal/shell/instance.cpp
   internal/shell/paths.cpp
+  internal/shell/single_instance.cpp
 )
 list(APPEND KORVALO_TEST_SOURCES
   internal/shell/asset_path_test.cpp
