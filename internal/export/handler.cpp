@@ -20,9 +20,9 @@ Result<std::string> Handler::ExportToCSV() {
     return FailWrapped(step, e);
   };
 
-  auto apps = jobAppService_->List();
+  auto apps = jobs_->List();
   if (!apps) return fail("list job applications", apps.error());
-  auto rounds = interviewService_->ListAll();
+  auto rounds = rounds_->ListAll();
   if (!rounds) return fail("list interview rounds", rounds.error());
 
   auto apps_csv = BuildJobApplicationsCSV(*apps);

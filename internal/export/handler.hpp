@@ -20,7 +20,7 @@ class Handler {
   // REQUIRES: the services and dialogs outlive the Handler. Holds no state
   // between calls; thread-safe as far as its services are.
   Handler(jobapplication::Service& jobs, interviewround::Service& rounds, platform::Dialogs& dialogs)
-      : jobAppService_(&jobs), interviewService_(&rounds), dialogs_(&dialogs) {}
+      : jobs_(&jobs), rounds_(&rounds), dialogs_(&dialogs) {}
 
   // Asks for a folder, reads both lists, writes job_applications.csv and
   // interview_rounds.csv into it (each replaced whole) and reports the outcome
@@ -36,8 +36,8 @@ class Handler {
   void Register(bridge::Registry& r);
 
  private:
-  jobapplication::Service* jobAppService_;
-  interviewround::Service* interviewService_;
+  jobapplication::Service* jobs_;
+  interviewround::Service* rounds_;
   platform::Dialogs* dialogs_;
 };
 

@@ -12,18 +12,6 @@ using bridge::WriteNullable;
 using bridge::WriteText;
 
 constexpr std::string_view kPrefix = "korvalo/internal/interviewround.Handler.";
-}  // namespace
-
-// The input's keys. In this namespace (not the anonymous one) so that the
-// binders find it by argument-dependent lookup.
-static auto Fields(CreateInput& in) {
-  return std::to_array<bridge::Field>({
-      {"RoundType", &in.RoundType},
-      {"RoundDate", &in.RoundDate},
-      {"Result", &in.Result},
-      {"Notes", &in.Notes},
-  });
-}
 
 void WriteInterviewRound(bridge::JsonWriter& w, const InterviewRound& x) {
   w.StartObject();
@@ -42,6 +30,19 @@ void WriteInterviewRound(bridge::JsonWriter& w, const InterviewRound& x) {
   Key(w, "created_at");
   WriteText(w, x.CreatedAt);
   w.EndObject();
+}
+
+}  // namespace
+
+// The input's keys. In this namespace (not the anonymous one) so that the
+// binders find it by argument-dependent lookup.
+static auto Fields(CreateInput& in) {
+  return std::to_array<bridge::Field>({
+      {"RoundType", &in.RoundType},
+      {"RoundDate", &in.RoundDate},
+      {"Result", &in.Result},
+      {"Notes", &in.Notes},
+  });
 }
 
 void Handler::Register(bridge::Registry& r) {

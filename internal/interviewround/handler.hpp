@@ -34,6 +34,4 @@ class Handler {
 
 inline Handler NewHandler(Service& s) { return Handler(s); }
 
-void WriteInterviewRound(bridge::JsonWriter& w, const InterviewRound& x);
-
 }  // namespace korvalo::interviewround

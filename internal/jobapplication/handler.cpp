@@ -12,33 +12,8 @@ using bridge::WriteNullable;
 using bridge::WriteText;
 
 constexpr std::string_view kPrefix = "korvalo/internal/jobapplication.Handler.";
-}  // namespace
 
-// The input's keys. In this namespace (not the anonymous one) so that the
-// binders find it by argument-dependent lookup.
-static auto Fields(CreateInput& in) {
-  return std::to_array<bridge::Field>({
-      {"CompanyName", &in.CompanyName},
-      {"Position", &in.Position},
-      {"SourcePlatform", &in.SourcePlatform},
-      {"JobURL", &in.JobURL},
-      {"LocationType", &in.LocationType},
-      {"City", &in.City},
-      {"EmploymentType", &in.EmploymentType},
-      {"Status", &in.Status},
-      {"AppliedDate", &in.AppliedDate},
-      {"NextActionDate", &in.NextActionDate},
-      {"CVVersion", &in.CVVersion},
-      {"CoverLetterNote", &in.CoverLetterNote},
-      {"HighlightedProject", &in.HighlightedProject},
-      {"SalaryRange", &in.SalaryRange},
-      {"Priority", &in.Priority},
-      {"ContactName", &in.ContactName},
-      {"ContactChannel", &in.ContactChannel},
-      {"Notes", &in.Notes},
-  });
-}
-
+// JSON form of a record, keys in record order (city last).
 void WriteJobApplication(bridge::JsonWriter& w, const JobApplication& a) {
   w.StartObject();
   Key(w, "id");
@@ -86,6 +61,33 @@ void WriteJobApplication(bridge::JsonWriter& w, const JobApplication& a) {
   Key(w, "city");
   WriteNullable(w, a.City);
   w.EndObject();
+}
+
+}  // namespace
+
+// The input's keys. In this namespace (not the anonymous one) so that the
+// binders find it by argument-dependent lookup.
+static auto Fields(CreateInput& in) {
+  return std::to_array<bridge::Field>({
+      {"CompanyName", &in.CompanyName},
+      {"Position", &in.Position},
+      {"SourcePlatform", &in.SourcePlatform},
+      {"JobURL", &in.JobURL},
+      {"LocationType", &in.LocationType},
+      {"City", &in.City},
+      {"EmploymentType", &in.EmploymentType},
+      {"Status", &in.Status},
+      {"AppliedDate", &in.AppliedDate},
+      {"NextActionDate", &in.NextActionDate},
+      {"CVVersion", &in.CVVersion},
+      {"CoverLetterNote", &in.CoverLetterNote},
+      {"HighlightedProject", &in.HighlightedProject},
+      {"SalaryRange", &in.SalaryRange},
+      {"Priority", &in.Priority},
+      {"ContactName", &in.ContactName},
+      {"ContactChannel", &in.ContactChannel},
+      {"Notes", &in.Notes},
+  });
 }
 
 void Handler::Register(bridge::Registry& r) {

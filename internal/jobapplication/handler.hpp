@@ -29,7 +29,4 @@ class Handler {
 
 inline Handler NewHandler(Service& s) { return Handler(s); }
 
-// JSON form of a record, keys in record order (city last).
-void WriteJobApplication(bridge::JsonWriter& w, const JobApplication& a);
-
 }  // namespace korvalo::jobapplication

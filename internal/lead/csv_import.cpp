@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kImportColumns = kImportHeader.size();
 
 // A field trimmed of white space; null when nothing is left.
-NullableText optional(std::string_view field) {
+NullableText OptionalField(std::string_view field) {
   std::string_view t = text::TrimSpace(field);
   if (t.empty()) return std::nullopt;
   return std::string(t);
@@ -66,12 +66,12 @@ Result<ImportResult> Service::ImportCSV(std::string_view data) {
     }
     CreateLeadParams p;
     p.BusinessName = std::string(name);
-    p.Category = optional(rec[1]);
-    p.Location = optional(rec[2]);
-    p.ContactChannel = optional(rec[3]);
-    p.ContactHandle = optional(rec[4]);
-    p.Source = optional(rec[5]);
-    p.ProjectType = optional(rec[6]);
+    p.Category = OptionalField(rec[1]);
+    p.Location = OptionalField(rec[2]);
+    p.ContactChannel = OptionalField(rec[3]);
+    p.ContactHandle = OptionalField(rec[4]);
+    p.Source = OptionalField(rec[5]);
+    p.ProjectType = OptionalField(rec[6]);
     p.Status = "Scraped";
     p.LastUpdateDate = today;
     // Deliberately no transaction: each lead commits on its own, so the ones

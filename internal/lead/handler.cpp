@@ -26,26 +26,6 @@ std::string ReportText(const ImportResult& r) {
   return m;
 }
 
-}  // namespace
-
-// The input's keys. In this namespace (not the anonymous one) so that the
-// binders find it by argument-dependent lookup.
-static auto Fields(CreateInput& in) {
-  return std::to_array<bridge::Field>({
-      {"BusinessName", &in.BusinessName},
-      {"Category", &in.Category},
-      {"Location", &in.Location},
-      {"ContactChannel", &in.ContactChannel},
-      {"ContactHandle", &in.ContactHandle},
-      {"Source", &in.Source},
-      {"ProjectType", &in.ProjectType},
-      {"Status", &in.Status},
-      {"DealValue", &in.DealValue},
-      {"NextFollowUpDate", &in.NextFollowUpDate},
-      {"Notes", &in.Notes},
-  });
-}
-
 void WriteLead(bridge::JsonWriter& w, const Lead& l) {
   w.StartObject();
   Key(w, "id");
@@ -81,6 +61,7 @@ void WriteLead(bridge::JsonWriter& w, const Lead& l) {
   w.EndObject();
 }
 
+// {"Imported": n, "Skipped": null | [{"Row": n, "Reason": "..."}, ...]}
 void WriteImportResult(bridge::JsonWriter& w, const ImportResult& r) {
   w.StartObject();
   Key(w, "Imported");
@@ -101,6 +82,26 @@ void WriteImportResult(bridge::JsonWriter& w, const ImportResult& r) {
     w.EndArray();
   }
   w.EndObject();
+}
+
+}  // namespace
+
+// The input's keys. In this namespace (not the anonymous one) so that the
+// binders find it by argument-dependent lookup.
+static auto Fields(CreateInput& in) {
+  return std::to_array<bridge::Field>({
+      {"BusinessName", &in.BusinessName},
+      {"Category", &in.Category},
+      {"Location", &in.Location},
+      {"ContactChannel", &in.ContactChannel},
+      {"ContactHandle", &in.ContactHandle},
+      {"Source", &in.Source},
+      {"ProjectType", &in.ProjectType},
+      {"Status", &in.Status},
+      {"DealValue", &in.DealValue},
+      {"NextFollowUpDate", &in.NextFollowUpDate},
+      {"Notes", &in.Notes},
+  });
 }
 
 Result<ImportResult> Handler::ImportLeadsFromCSV() {

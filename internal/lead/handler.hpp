@@ -37,8 +37,4 @@ class Handler {
 
 inline Handler NewHandler(Service& s, platform::Dialogs& dialogs) { return Handler(s, dialogs); }
 
-void WriteLead(bridge::JsonWriter& w, const Lead& l);
-// {"Imported": n, "Skipped": null | [{"Row": n, "Reason": "..."}, ...]}
-void WriteImportResult(bridge::JsonWriter& w, const ImportResult& r);
-
 }  // namespace korvalo::lead
