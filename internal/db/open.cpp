@@ -10,13 +10,13 @@
 
 #include "internal/db/migrate.hpp"
 #include "internal/embed/embed.hpp"
-#include "internal/text/clock.hpp"
-#include "internal/text/file.hpp"
+#include "internal/sys/clock.hpp"
+#include "internal/sys/file.hpp"
 
 namespace korvalo::db {
 namespace {
 
-using text::SysError;
+using sys::SysError;
 
 std::string DirOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -64,7 +64,7 @@ Result<bool> FileExists(const std::string& path) {
 Status Backup(const std::string& path) {
   Fd src{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (src.fd < 0) return std::unexpected(SysError("open", path, errno));
-  std::string name = fmt::format("{}.bak-{}", path, text::BackupStamp(text::Now()));
+  std::string name = fmt::format("{}.bak-{}", path, sys::BackupStamp(sys::Now()));
   Fd dst{::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
   if (dst.fd < 0) return std::unexpected(SysError("open", name, errno));
   char buf[1 << 16];

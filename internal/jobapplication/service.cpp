@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "internal/jobapplication/enums.hpp"
-#include "internal/text/clock.hpp"
+#include "internal/sys/clock.hpp"
 #include "internal/text/quote.hpp"
 
 namespace korvalo::jobapplication {
@@ -98,7 +98,7 @@ Result<JobApplication> Service::Update(int64_t id, const CreateInput& in) {
     // A null stored date with an unchanged status is written as a present
     // empty text, as the row was read.
     std::string last_update =
-        in.Status != stored->Status ? text::Today() : stored->LastUpdateDate.value_or("");
+        in.Status != stored->Status ? sys::Today() : stored->LastUpdateDate.value_or("");
     UpdateJobApplicationParams p;
     static_cast<CreateJobApplicationParams&>(p) = Params(in, std::move(last_update));
     p.ID = id;

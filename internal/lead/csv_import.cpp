@@ -5,9 +5,9 @@
 
 #include "internal/lead/handler.hpp"
 #include "internal/lead/service.hpp"
-#include "internal/text/clock.hpp"
+#include "internal/sys/clock.hpp"
+#include "internal/sys/file.hpp"
 #include "internal/text/csv_reader.hpp"
-#include "internal/text/file.hpp"
 #include "internal/text/trim.hpp"
 
 namespace korvalo::lead {
@@ -56,7 +56,7 @@ Result<ImportResult> Service::ImportCSV(std::string_view data) {
   }
 
   // One date for the whole import, even one that runs across midnight.
-  const std::string today = text::Today();
+  const std::string today = sys::Today();
   ImportResult result;
   int64_t row = 1;  // the header
   for (;;) {
@@ -103,7 +103,7 @@ Result<ImportResult> Handler::ImportLeadsFromCSV() {
   if (!path) return FailWrapped("open file picker", path.error());
   if (path->empty()) return ImportResult{};
 
-  auto data = text::ReadFile(*path);
+  auto data = sys::ReadFile(*path);
   if (!data) {
     dialogs_->ShowMessage(shell::MessageKind::kError, "Import failed", data.error().message);
     return FailWrapped("read csv file", data.error());

@@ -18,7 +18,7 @@
 #include "internal/shell/gtk_theme.hpp"
 #include "internal/shell/paths.hpp"
 #include "internal/shell/shell.hpp"
-#include "internal/text/clock.hpp"
+#include "internal/sys/log.hpp"
 
 namespace korvalo::shell {
 namespace {
@@ -127,7 +127,7 @@ class GtkShell final : public Shell {
       auto sent = HandOver(*dir, me, std::chrono::milliseconds(300));
       if (sent) return Launched::kHandedOver;
       if (std::chrono::steady_clock::now() >= deadline) {
-        text::LogLine("second instance: cannot reach the running instance: " +
+        sys::LogLine("second instance: cannot reach the running instance: " +
                       sent.error().message);
         return Launched::kHandedOver;
       }

@@ -1,4 +1,4 @@
-#include "internal/text/file.hpp"
+#include "internal/sys/file.hpp"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cctype>
 #include <new>
 
-namespace korvalo::text {
+namespace korvalo::sys {
 namespace {
 
 struct Fd {
@@ -115,4 +115,4 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   return p;
 }
 
-}  // namespace korvalo::text
+}  // namespace korvalo::sys

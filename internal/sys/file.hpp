@@ -8,7 +8,7 @@
 
 #include "internal/error.hpp"
 
-namespace korvalo::text {
+namespace korvalo::sys {
 
 // "op path: reason" for errno value err.
 Error SysError(std::string_view op, std::string_view path, int err);
@@ -27,4 +27,4 @@ Status ReplaceFile(const std::string& path, std::string_view data);
 // dir joined with name by one '/'.
 std::string JoinPath(std::string_view dir, std::string_view name);
 
-}  // namespace korvalo::text
+}  // namespace korvalo::sys

@@ -1,0 +1,10 @@
+list(APPEND KORVALO_CORE_SOURCES
+  internal/sys/clock.cpp
+  internal/sys/file.cpp
+  internal/sys/log.cpp
+)
+list(APPEND KORVALO_TEST_SOURCES
+  internal/sys/clock_test.cpp
+  internal/sys/file_test.cpp
+  internal/sys/log_test.cpp
+)
