@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "internal/sys/clock.hpp"
+#include "internal/sys/fd.hpp"
 
 namespace korvalo::sys {
 
@@ -14,13 +14,7 @@ void LogLine(std::string_view message) {
   line.push_back(' ');
   line.append(message);
   line.push_back('\n');
-  size_t off = 0;
-  while (off < line.size()) {
-    ssize_t n = ::write(STDERR_FILENO, line.data() + off, line.size() - off);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    off += static_cast<size_t>(n);
-  }
+  WriteAll(STDERR_FILENO, line);
 }
 
 }  // namespace korvalo::sys

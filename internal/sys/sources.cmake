@@ -1,5 +1,6 @@
 list(APPEND KORVALO_CORE_SOURCES
   internal/sys/clock.cpp
+  internal/sys/fd.cpp
   internal/sys/file.cpp
   internal/sys/log.cpp
 )
