@@ -51,8 +51,7 @@ Result<ImportResult> Service::ImportCSV(std::string_view data) {
   if (!header) return FailWrapped("read csv header", header.error());
   if (!*header) return Fail(fmt::format("read csv header: {}", text::kEndOfInput));
   if (!HeaderMatches(rec)) {
-    return Fail(fmt::format("csv header must be exactly: {}", fmt::join(kImportHeader, ",")),
-                ErrorCode::kInvalidArgument);
+    return Fail(fmt::format("csv header must be exactly: {}", fmt::join(kImportHeader, ",")));
   }
 
   // One date for the whole import, even one that runs across midnight.

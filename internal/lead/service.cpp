@@ -28,15 +28,14 @@ CreateLeadParams Params(const CreateInput& in, std::string last_update) {
 
 Status ValidateRequired(const CreateInput& in) {
   if (in.BusinessName.empty())
-    return Fail("business_name is required", ErrorCode::kInvalidArgument);
-  if (in.Status.empty()) return Fail("status is required", ErrorCode::kInvalidArgument);
+    return Fail("business_name is required");
+  if (in.Status.empty()) return Fail("status is required");
   return {};
 }
 
 Status ValidateStatus(const CreateInput& in) {
   if (!kStatuses.Contains(in.Status)) {
-    return Fail(fmt::format("status {} is not a valid status", text::Quote(in.Status)),
-                ErrorCode::kInvalidArgument);
+    return Fail(fmt::format("status {} is not a valid status", text::Quote(in.Status)));
   }
   return {};
 }

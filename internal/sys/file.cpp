@@ -34,7 +34,7 @@ Error SysError(std::string_view op, std::string_view path, int err) {
   std::string m;
   m.reserve(op.size() + path.size() + reason.size() + 3);
   m.append(op).append(" ").append(path).append(": ").append(reason);
-  return Error{std::move(m), ErrorCode::kInternal};
+  return Error{std::move(m)};
 }
 
 Result<std::string> ReadFile(const std::string& path) {

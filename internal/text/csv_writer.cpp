@@ -64,7 +64,7 @@ Status CsvWriter::Write(std::span<const std::string_view> fields) {
   } catch (const std::exception& e) {
     // Growing the buffer failed; leave no half-written record behind.
     out_->resize(size_before);
-    Error err{e.what(), ErrorCode::kInternal};
+    Error err{e.what()};
     if (status_) status_ = std::unexpected(err);
     return std::unexpected(std::move(err));
   }
