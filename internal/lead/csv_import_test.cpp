@@ -178,7 +178,7 @@ TEST_F(ImportTest, StoredValues) {
   EXPECT_EQ(l.DealValue, std::nullopt);
   EXPECT_EQ(l.NextFollowUpDate, std::nullopt);
   EXPECT_EQ(l.Notes, std::nullopt);
-  EXPECT_EQ(l.LastUpdateDate, sys::LocalDate(kPinned));
+  EXPECT_EQ(l.LastUpdateDate, sys::Today());  // under the fixture's pin
 
   // No duplicate check: a second import adds every lead again.
   ASSERT_TRUE(service_->ImportCSV(csv));

@@ -24,6 +24,11 @@ struct tm LocalTm(TimePoint t) {
   return tm;
 }
 
+std::string LocalDate(TimePoint t) {
+  struct tm tm = LocalTm(t);
+  return fmt::format("{:04d}-{:02d}-{:02d}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
 }  // namespace
 
 TimePoint Now() {
@@ -37,11 +42,6 @@ ClockPin::ClockPin(TimePoint t)
 
 // Restores whatever was in force before, so nested pins unwind correctly.
 ClockPin::~ClockPin() { g_pinned_ticks.store(previous_, std::memory_order_release); }
-
-std::string LocalDate(TimePoint t) {
-  struct tm tm = LocalTm(t);
-  return fmt::format("{:04d}-{:02d}-{:02d}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-}
 
 std::string Today() { return LocalDate(Now()); }
 

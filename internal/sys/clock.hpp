@@ -25,8 +25,7 @@ class ClockPin {
   TimePoint::rep previous_;
 };
 
-std::string LocalDate(TimePoint t);    // YYYY-MM-DD
-std::string Today();                   // LocalDate(Now())
+std::string Today();                   // YYYY-MM-DD of Now()
 std::string LogStamp(TimePoint t);     // YYYY/MM/DD HH:MM:SS
 std::string BackupStamp(TimePoint t);  // YYYYMMDD-HHMMSS
 

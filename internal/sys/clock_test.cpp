@@ -63,7 +63,8 @@ TEST(ClockTest, StampsInTheLocalZone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedTz tz(c.tz);
-    EXPECT_EQ(LocalDate(c.t), c.date);
+    ClockPin pin(c.t);
+    EXPECT_EQ(Today(), c.date);
     EXPECT_EQ(LogStamp(c.t), c.log);
     EXPECT_EQ(BackupStamp(c.t), c.backup);
   }
