@@ -46,7 +46,7 @@ class Queries {
   Result<std::vector<InterviewRound>> ListInterviewRoundsByJobApplication(
       int64_t job_application_id);
   Result<std::vector<InterviewRound>> ListAllInterviewRounds();
-  // Fails with db::kNoRows (code kNotFound) when no row has p.ID.
+  // Fails with db::kNoRows when no row has p.ID.
   Result<InterviewRound> UpdateInterviewRound(const UpdateInterviewRoundParams& p);
   Result<int64_t> DeleteInterviewRound(int64_t id);
   // Compiles every statement these Queries run (see db::PrepareNamed).

@@ -54,7 +54,7 @@ class Queries {
   explicit Queries(db::DBTX& db) : db_(&db) {}
 
   Result<Lead> CreateLead(const CreateLeadParams& p);
-  // Fails with db::kNoRows (code kNotFound) when no row has id.
+  // Fails with db::kNoRows when no row has id.
   Result<Lead> GetLead(int64_t id);
   Result<std::vector<Lead>> ListLeads();
   Result<Lead> UpdateLead(const UpdateLeadParams& p);
