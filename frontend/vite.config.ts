@@ -33,7 +33,7 @@ function prerenderFrame(): Plugin {
         if (sheet.type !== "asset" || !html.includes(link)) throw new Error(`index.html lacks ${link}`);
         const css = typeof sheet.source === "string" ? sheet.source : new TextDecoder().decode(sheet.source);
         if (css.includes("</style")) throw new Error("the stylesheet cannot go inline");
-        delete bundle[sheet.fileName];
+        Reflect.deleteProperty(bundle, sheet.fileName); // inline now: not emitted
         return prerender(html.replace(link, () => `<style>${css}</style>`));
       },
     },
