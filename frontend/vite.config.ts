@@ -26,11 +26,13 @@ function prerenderFrame(): Plugin {
       order: "post",
       handler: async (html, ctx) => {
         const bundle = ctx.bundle ?? {};
-        const sheets = Object.values(bundle).filter((a) => a.type === "asset" && a.fileName.endsWith(".css"));
-        if (sheets.length !== 1) throw new Error(`want one stylesheet, got ${sheets.length}`);
+        const sheets = Object.values(bundle).flatMap((a) =>
+          a.type === "asset" && a.fileName.endsWith(".css") ? [a] : [],
+        );
         const sheet = sheets[0];
+        if (sheet === undefined || sheets.length !== 1) throw new Error(`want one stylesheet, got ${sheets.length}`);
         const link = `<link rel="stylesheet" crossorigin href="/${sheet.fileName}">`;
-        if (sheet.type !== "asset" || !html.includes(link)) throw new Error(`index.html lacks ${link}`);
+        if (!html.includes(link)) throw new Error(`index.html lacks ${link}`);
         const css = typeof sheet.source === "string" ? sheet.source : new TextDecoder().decode(sheet.source);
         if (css.includes("</style")) throw new Error("the stylesheet cannot go inline");
         Reflect.deleteProperty(bundle, sheet.fileName); // inline now: not emitted
