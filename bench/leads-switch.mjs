@@ -8,80 +8,29 @@
 // document.
 //
 //   node bench/leads-switch.mjs [--build DIR] [--runs N]
-import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { createInterface } from "node:readline";
+import { goal, launch, median, newContext, opt, requireBuilt, seeded, stop } from "./page-common.mjs";
 
-const root = path.resolve(import.meta.dirname, "..");
-const require = createRequire(path.join(root, "frontend", "package.json"));
-const { chromium } = require("playwright-core");
-
-const args = process.argv.slice(2);
-const opt = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 && args[i + 1] ? args[i + 1] : fallback;
-};
-const build = path.resolve(opt("--build", process.env.KORVALO_BUILD ?? path.join(root, "build")));
 const runs = Number(opt("--runs", "11"));
-const devserver = path.join(build, "tools", "devserver", "korvalo-devserver");
-const assets = path.join(root, "frontend", "dist");
-
-function start(dir) {
-  const argv = ["--db", path.join(dir, "korvalo", "korvalo.db"), "--port", "0", "--assets", assets];
-  const child = spawn(devserver, argv, { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((resolve, reject) => {
-    child.once("exit", (code) => reject(new Error(`devserver exited with ${code}`)));
-    createInterface({ input: child.stdout }).on("line", (line) => {
-      const m = /^listening on (http:\/\/127\.0\.0\.1:\d+)$/.exec(line);
-      if (m) resolve({ url: m[1], child });
-    });
-  });
-}
-
-async function stop(server) {
-  const exited = new Promise((resolve) => server.child.once("exit", resolve));
-  server.child.kill("SIGTERM"); // our own child, by its PID
-  await exited;
-}
+requireBuilt("leads-switch");
 
 const STATUSES = ["Scraped", "Contacted", "Interested", "Proposal Sent"];
 
-async function seed(url, n) {
-  const pad = (x) => String(x).padStart(2, "0");
-  const create = (i) =>
-    fetch(url + "/__bridge/call", {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({
-        name: "korvalo/internal/lead.Handler.CreateLead",
-        args: [
-          {
-            BusinessName: `Business ${i}`,
-            Category: `Category ${i % 9}`,
-            Location: "Padang",
-            ContactChannel: "WhatsApp",
-            ContactHandle: `08${i}`,
-            Source: "Google Maps",
-            ProjectType: "Landing Page",
-            Status: STATUSES[i % STATUSES.length],
-            DealValue: null,
-            NextFollowUpDate: i % 3 === 0 ? null : `2026-${pad((i % 12) + 1)}-${pad((i % 28) + 1)}`,
-            Notes: null,
-          },
-        ],
-      }),
-    }).then((r) => {
-      if (!r.ok) throw new Error(`CreateLead: HTTP ${r.status}`);
-    });
-  const lanes = 4;
-  await Promise.all(
-    Array.from({ length: lanes }, async (_, lane) => {
-      for (let i = lane; i < n; i += lanes) await create(i);
-    }),
-  );
+/** n leads with the fields a card and a row show, spread over the active
+ * statuses; a third without a follow-up date. */
+function seedSql(n) {
+  const status = `CASE i % ${STATUSES.length} ${STATUSES.map((s, k) => `WHEN ${k} THEN '${s}'`).join(" ")} END`;
+  return `
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ${n - 1})
+INSERT INTO leads (business_name, category, location, contact_channel, contact_handle, source, project_type,
+                   status, next_follow_up_date, last_update_date)
+SELECT 'Business ' || i, 'Category ' || (i % 9), 'Padang', 'WhatsApp', '08' || i, 'Google Maps', 'Landing Page',
+       ${status},
+       CASE WHEN i % 3 = 0 THEN NULL ELSE printf('2026-%02d-%02d', i % 12 + 1, i % 28 + 1) END,
+       date('now', 'localtime')
+FROM n;`;
 }
 
 const SECTIONS = [
@@ -91,10 +40,7 @@ const SECTIONS = [
 ];
 
 async function openPage(browser, url) {
-  const context = await browser.newContext({
-    viewport: { width: 1000, height: 618 },
-    extraHTTPHeaders: { "Accept-Encoding": "identity" },
-  });
+  const context = await newContext(browser, { width: 1000, height: 618 });
   await context.addInitScript(() => {
     localStorage.setItem("korvalo-sidebar-open", "true");
     localStorage.setItem("korvalo-lead-kanban-hint-dismissed", "true");
@@ -133,32 +79,15 @@ async function switchTime(page, section) {
   );
 }
 
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const mid = Math.floor(s.length / 2);
-  return s.length % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
-};
-
 const work = mkdtempSync(path.join(tmpdir(), "korvalo-bench-"));
-const big = await start(path.join(work, "big"));
-const small = await start(path.join(work, "small"));
-const browser = await chromium.launch({
-  executablePath: "/usr/bin/chromium",
-  args: [
-    "--headless",
-    "--no-sandbox",
-    "--disable-gpu",
-    "--disable-quic",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-  ],
-});
-
+const servers = [];
+let browser;
 try {
-  await seed(big.url, 10_000);
-  await seed(small.url, 100);
+  const big = await seeded(path.join(work, "big", "korvalo.db"), seedSql(10_000));
+  servers.push(big);
+  const small = await seeded(path.join(work, "small", "korvalo.db"), seedSql(100));
+  servers.push(small);
+  browser = await launch();
   const bigPage = await openPage(browser, big.url);
   const smallPage = await openPage(browser, small.url);
   const times = new Map(SECTIONS.map((s) => [s.item, { big: [], small: [] }]));
@@ -174,6 +103,7 @@ try {
     }
   }
   console.log(`runs: ${runs} each, alternating; window 1000×618`);
+  const ratios = [];
   for (const s of SECTIONS) {
     const t = times.get(s.item);
     const b = median(t.big);
@@ -181,6 +111,7 @@ try {
     console.log(
       `leads ${s.item.toLowerCase().padEnd(9)}  10,000: ${b.toFixed(1).padStart(7)} ms   100: ${f.toFixed(1).padStart(7)} ms   ratio ${(b / f).toFixed(2)} (goal: at most 1.5)`,
     );
+    ratios.push([s.item.toLowerCase(), b / f]);
   }
   // What the large list puts in the document.
   await switchTime(bigPage, SECTIONS[0]);
@@ -188,9 +119,9 @@ try {
   await switchTime(bigPage, SECTIONS[1]);
   const cards = await bigPage.locator("[data-slot=board-card]").count();
   console.log(`10,000 leads: ${rows} table rows and ${cards} board cards in the document`);
+  for (const [view, ratio] of ratios) goal(`switch to the leads ${view}, 10,000 vs 100 leads`, ratio, 1.5);
 } finally {
-  await browser.close();
-  await stop(big);
-  await stop(small);
+  await browser?.close();
+  for (const s of servers) await stop(s);
   rmSync(work, { recursive: true, force: true });
 }

@@ -15,104 +15,38 @@
 // printed.
 //
 //   node bench/page-board-table.mjs [--build DIR] [--assets DIR] [--runs N]
-import { spawn } from "node:child_process";
+//
+// Seeds both databases with the sqlite3 shell.
 import { mkdtempSync, rmSync } from "node:fs";
-import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { createInterface } from "node:readline";
+import { goal, launch, median, newContext, opt, requireBuilt, seeded, stop } from "./page-common.mjs";
 
-const root = path.resolve(import.meta.dirname, "..");
-const require = createRequire(path.join(root, "frontend", "package.json"));
-const { chromium } = require("playwright-core");
-
-const args = process.argv.slice(2);
-const opt = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 && args[i + 1] ? args[i + 1] : fallback;
-};
-const build = path.resolve(opt("--build", process.env.KORVALO_BUILD ?? path.join(root, "build")));
-const assets = path.resolve(opt("--assets", path.join(root, "frontend", "dist")));
 const runs = Number(opt("--runs", "11"));
-const devserver = path.join(build, "tools", "devserver", "korvalo-devserver");
+requireBuilt("page-board-table");
 const LIST = "korvalo/internal/jobapplication.Handler.ListJobApplications";
-const CREATE = "korvalo/internal/jobapplication.Handler.CreateJobApplication";
-
-function start(dir) {
-  const argv = ["--db", path.join(dir, "korvalo", "korvalo.db"), "--port", "0", "--assets", assets];
-  const child = spawn(devserver, argv, { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((resolve, reject) => {
-    child.once("exit", (code) => reject(new Error(`devserver exited with ${code}`)));
-    createInterface({ input: child.stdout }).on("line", (line) => {
-      const m = /^listening on (http:\/\/127\.0\.0\.1:\d+)$/.exec(line);
-      if (m) resolve({ url: m[1], child });
-    });
-  });
-}
-
-async function stop(server) {
-  const exited = new Promise((resolve) => server.child.once("exit", resolve));
-  server.child.kill("SIGTERM"); // our own child, by its PID
-  await exited;
-}
-
-async function call(url, name, ...a) {
-  const res = await fetch(url + "/__bridge/call", {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ name, args: a }),
-  });
-  if (res.status !== 200) throw new Error(`${name}: ${res.status} ${await res.text()}`);
-  return JSON.parse(await res.text());
-}
-
-const pad = (n) => String(n).padStart(2, "0");
-const date = (daysAgo) => {
-  const d = new Date();
-  d.setDate(d.getDate() - daysAgo);
-  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-};
 
 const ACTIVE = ["Applied", "Screening", "Interview", "Offer"];
-const PLATFORMS = ["LinkedIn", "Glints", "JobStreet", null, "Referral"];
+const PLATFORMS = ["'LinkedIn'", "'Glints'", "'JobStreet'", "NULL", "'Referral'"];
+const caseOf = (values) => `CASE i % ${values.length} ${values.map((v, k) => `WHEN ${k} THEN ${v}`).join(" ")} END`;
+const daysAgo = (expr) => `date('now', 'localtime', (-(${expr})) || ' days')`;
 
 /** n applications with every card field in use, spread over the active
- * statuses, all applied before today; eight at a time. */
-async function seed(url, n) {
-  let next = 0;
-  const worker = async () => {
-    while (next < n) {
-      const i = next++;
-      await call(url, CREATE, {
-        CompanyName: `Company ${i}`,
-        Position: `Engineer ${i % 37}`,
-        SourcePlatform: PLATFORMS[i % PLATFORMS.length],
-        JobURL: null,
-        LocationType: i % 2 ? "Remote" : "Hybrid",
-        City: i % 3 ? "Jakarta" : null,
-        EmploymentType: null,
-        Status: ACTIVE[i % ACTIVE.length],
-        AppliedDate: date(1 + (i % 300)),
-        NextActionDate: i % 4 ? date(-(i % 20) + 10) : null,
-        CVVersion: null,
-        CoverLetterNote: null,
-        HighlightedProject: null,
-        SalaryRange: null,
-        Priority: ["High", "Medium", "Low", null][i % 4],
-        ContactName: null,
-        ContactChannel: null,
-        Notes: i % 5 ? null : "notes",
-      });
-    }
-  };
-  await Promise.all(Array.from({ length: 8 }, worker));
+ * statuses, all applied before today; with `mover`, one more applied today:
+ * the card dropped back and forth, heading both columns. */
+function seedSql(n, mover) {
+  return `
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ${n - 1})
+INSERT INTO job_applications (company_name, position, source_platform, location_type, city, status,
+                              applied_date, last_update_date, next_action_date, priority, notes)
+SELECT 'Company ' || i, 'Engineer ' || (i % 37), ${caseOf(PLATFORMS)},
+       CASE WHEN i % 2 THEN 'Remote' ELSE 'Hybrid' END, CASE WHEN i % 3 THEN 'Jakarta' END,
+       ${caseOf(ACTIVE.map((a) => `'${a}'`))}, ${daysAgo("1 + i % 300")}, date('now', 'localtime'),
+       CASE WHEN i % 4 THEN ${daysAgo("10 - i % 20")} END,
+       ${caseOf(["'High'", "'Medium'", "'Low'", "NULL"])}, CASE WHEN i % 5 = 0 THEN 'notes' END
+FROM n;
+${mover ? "INSERT INTO job_applications (company_name, position, status, applied_date, last_update_date) VALUES ('Mover', 'Dropped', 'Applied', date('now', 'localtime'), date('now', 'localtime'));" : ""}`;
 }
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const mid = Math.floor(s.length / 2);
-  return s.length % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
-};
 
 // In the page: click a sidebar item and resolve with the milliseconds until
 // `selector` matches and the frame holding it has been drawn.
@@ -138,10 +72,7 @@ const SWITCH = async ([label, selector]) => {
 };
 
 async function openPage(browser, url) {
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-    extraHTTPHeaders: { "Accept-Encoding": "identity" },
-  });
+  const context = await newContext(browser, { width: 1280, height: 800 });
   await context.addInitScript(() => {
     localStorage.setItem("korvalo-sidebar-open", "true");
     localStorage.setItem("korvalo-kanban-hint-dismissed", "true");
@@ -156,49 +87,15 @@ async function openPage(browser, url) {
 }
 
 const work = mkdtempSync(path.join(tmpdir(), "korvalo-bench-"));
-const big = await start(path.join(work, "big"));
-const small = await start(path.join(work, "small"));
-const browser = await chromium.launch({
-  executablePath: "/usr/bin/chromium",
-  args: [
-    "--headless",
-    "--no-sandbox",
-    "--disable-gpu",
-    "--disable-quic",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-  ],
-});
-
+const servers = [];
+let browser;
 try {
-  const served = await (await fetch(big.url + "/")).text();
-  if (!served.includes('data-slot="sidebar"')) throw new Error(`no built page in ${assets} (npm run build in frontend/)`);
-  process.stdout.write("seeding 10,000 and 100 applications… ");
-  await Promise.all([seed(big.url, 10_000), seed(small.url, 100)]);
-  // The card that is dropped back and forth: the newest, so it heads both columns.
-  const mover = await call(big.url, CREATE, {
-    CompanyName: "Mover",
-    Position: "Dropped",
-    SourcePlatform: null,
-    JobURL: null,
-    LocationType: null,
-    City: null,
-    EmploymentType: null,
-    Status: "Applied",
-    AppliedDate: date(0),
-    NextActionDate: null,
-    CVVersion: null,
-    CoverLetterNote: null,
-    HighlightedProject: null,
-    SalaryRange: null,
-    Priority: null,
-    ContactName: null,
-    ContactChannel: null,
-    Notes: null,
-  });
-  console.log("done");
+  const big = await seeded(path.join(work, "big", "korvalo.db"), seedSql(10_000, true));
+  servers.push(big);
+  const small = await seeded(path.join(work, "small", "korvalo.db"), seedSql(100, false));
+  servers.push(small);
+  const mover = { id: 10_001 };
+  browser = await launch();
 
   const pages = { big: await openPage(browser, big.url), small: await openPage(browser, small.url) };
   const times = { table: { big: [], small: [] }, board: { big: [], small: [] } };
@@ -220,12 +117,14 @@ try {
     }
   }
   console.log(`runs: ${runs} each, alternating; 1280×800 window`);
+  const ratios = [];
   for (const view of ["table", "board"]) {
     const b = median(times[view].big);
     const s = median(times[view].small);
     console.log(
       `switch to the ${view}: 10,000 applications median ${b.toFixed(1)} ms, 100 median ${s.toFixed(1)} ms, ratio ${(b / s).toFixed(2)} (goal: at most 1.5)`,
     );
+    ratios.push([view, b / s]);
   }
   console.log(
     `built in the DOM: table rows ${counts["big table rows"]} (10,000) / ${counts["small table rows"]} (100); ` +
@@ -288,9 +187,10 @@ try {
   console.log(
     `drop to card drawn, 10,000 applications: median ${d.toFixed(1)} ms; floor (fetch + JSON.parse of the list) median ${f.toFixed(1)} ms; ratio ${(d / f).toFixed(2)} (goal: at most 1.3)`,
   );
+  for (const [view, ratio] of ratios) goal(`switch to the jobs ${view}, 10,000 vs 100 applications`, ratio, 1.5);
+  goal("drop on the board vs fetch + parse of the list, 10,000", d / f, 1.3);
 } finally {
-  await browser.close();
-  await stop(big);
-  await stop(small);
+  await browser?.close();
+  for (const s of servers) await stop(s);
   rmSync(work, { recursive: true, force: true });
 }

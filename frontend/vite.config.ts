@@ -8,12 +8,16 @@ const root = fileURLToPath(new URL(".", import.meta.url));
 const alias = { "@": fileURLToPath(new URL("./src", import.meta.url)) };
 
 const THEME_SCRIPT = '<script src="/theme.js"></script>';
+const THEME_PRELOAD = '<link rel="preload" href="/theme.js" as="script">';
 
 // Puts the frame, rendered at build time by src/prerender.tsx, into the
-// built index.html, so the first paint needs no script, and preloads the
-// live page's chunk. /theme.js moves to the end of <head>, after the
-// stylesheet and the scripts: still ahead of any content, but no longer
-// holding up their requests.
+// built index.html, so the first paint needs no script; the root is marked
+// `data-frame` until the live page takes over. The stylesheet goes inline
+// (one request fewer before the first paint; the CSP allows inline styles,
+// not inline scripts). /theme.js, the one request the first paint still
+// waits for, is preloaded at the top of <head>, so it is under way while
+// the stylesheet is parsed, and runs at the end of <head>. The live page's
+// chunk is not preloaded: it is fetched after the first paint (src/main.tsx).
 function prerenderFrame(): Plugin {
   return {
     name: "korvalo-prerender-frame",
@@ -21,13 +25,18 @@ function prerenderFrame(): Plugin {
     transformIndexHtml: {
       order: "post",
       handler: async (html, ctx) => {
-        // Fetch the live page's chunk at once; it runs after the first paint.
-        const boot = Object.values(ctx.bundle ?? {}).find(
-          (c) => c.type === "chunk" && c.facadeModuleId?.endsWith("/src/boot.tsx"),
+        const bundle = ctx.bundle ?? {};
+        const sheets = Object.values(bundle).flatMap((a) =>
+          a.type === "asset" && a.fileName.endsWith(".css") ? [a] : [],
         );
-        if (!boot) throw new Error("no chunk for src/boot.tsx");
-        const preload = `<link rel="modulepreload" crossorigin href="/${boot.fileName}">`;
-        return (await prerender(html)).replace("</head>", `  ${preload}\n  </head>`);
+        const sheet = sheets[0];
+        if (sheet === undefined || sheets.length !== 1) throw new Error(`want one stylesheet, got ${sheets.length}`);
+        const link = `<link rel="stylesheet" crossorigin href="/${sheet.fileName}">`;
+        if (!html.includes(link)) throw new Error(`index.html lacks ${link}`);
+        const css = typeof sheet.source === "string" ? sheet.source : new TextDecoder().decode(sheet.source);
+        if (css.includes("</style")) throw new Error("the stylesheet cannot go inline");
+        Reflect.deleteProperty(bundle, sheet.fileName); // inline now: not emitted
+        return prerender(html.replace(link, () => `<style>${css}</style>`));
       },
     },
   };
@@ -51,8 +60,9 @@ async function prerender(html: string): Promise<string> {
     const mod = (await server.ssrLoadModule("/src/prerender.tsx")) as { renderFrame: () => string };
     return html
       .replace(THEME_SCRIPT, "")
+      .replace("<title>", `${THEME_PRELOAD}\n    <title>`)
       .replace("</head>", `  ${THEME_SCRIPT}\n  </head>`)
-      .replace(marker, `<div id="root">${mod.renderFrame()}</div>`);
+      .replace(marker, `<div id="root" data-frame>${mod.renderFrame()}</div>`);
   } finally {
     await server.close();
   }

@@ -12,6 +12,7 @@ const client = newQueryClient();
 
 const root = document.getElementById("root");
 if (root) {
+  root.removeAttribute("data-frame");
   createRoot(root).render(
     <StrictMode>
       <QueryClientProvider client={client}>

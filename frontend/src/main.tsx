@@ -1,8 +1,11 @@
 import "./index.css";
 
 // The built index.html already holds the frame as first drawn (see
-// prerender.tsx): let it paint, then start the live page (its script is
-// already fetched, through a modulepreload link).
+// prerender.tsx). The live page's script is fetched once that frame is
+// painted (the task after the first frame's callbacks): compiling it beside
+// the first paint would only hold the paint up.
 requestAnimationFrame(() => {
-  void import("./boot");
+  setTimeout(() => {
+    void import("./boot");
+  }, 0);
 });

@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { lazy, Suspense, useMemo } from "react";
 import { LoadFailure } from "@/components/load-failure";
 import { Badge } from "@/components/ui/badge";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
@@ -7,8 +7,13 @@ import { useAllInterviewRounds, useJobApplications } from "@/lib/queries";
 import type { JobApplication } from "@/lib/records";
 import { useToday } from "@/lib/use-today";
 import { cn } from "@/lib/utils";
-import { JobDashboardCharts } from "./job-dashboard-charts";
 import { jobFigures, type AttentionItem } from "./job-figures";
+
+// The charts (and Recharts with them) are a chunk of their own, so the live
+// page starts without them. Its fetch starts as soon as this module runs,
+// beside the lists'; the placeholder stands until both are there.
+const charts = import("./job-dashboard-charts");
+const JobDashboardCharts = lazy(() => charts.then((m) => ({ default: m.JobDashboardCharts })));
 
 function DashboardPlaceholder() {
   return (
@@ -105,16 +110,18 @@ export function JobDashboard({ onItemClick }: { onItemClick: (a: JobApplication)
   if (figures === null) return <DashboardPlaceholder />;
 
   return (
-    <div className="mx-auto flex w-full max-w-[72rem] flex-col gap-4 p-8">
-      <h1 className="text-2xl font-semibold">Korvalo</h1>
-      <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
-        <Counter label="Active pipeline" value={figures.active} />
-        <Counter label="Overdue actions" value={figures.overdue} alert={figures.overdue > 0} />
-        <Counter label="Applications this week" value={figures.appliedThisWeek} />
-        <Counter label="Interviews this week" value={figures.interviewsThisWeek} />
+    <Suspense fallback={<DashboardPlaceholder />}>
+      <div className="mx-auto flex w-full max-w-[72rem] flex-col gap-4 p-8">
+        <h1 className="text-2xl font-semibold">Korvalo</h1>
+        <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
+          <Counter label="Active pipeline" value={figures.active} />
+          <Counter label="Overdue actions" value={figures.overdue} alert={figures.overdue > 0} />
+          <Counter label="Applications this week" value={figures.appliedThisWeek} />
+          <Counter label="Interviews this week" value={figures.interviewsThisWeek} />
+        </div>
+        <JobDashboardCharts figures={figures} />
+        <AttentionCard items={figures.attention} onItemClick={onItemClick} />
       </div>
-      <JobDashboardCharts figures={figures} />
-      <AttentionCard items={figures.attention} onItemClick={onItemClick} />
-    </div>
+    </Suspense>
   );
 }

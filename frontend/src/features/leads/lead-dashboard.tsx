@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { lazy, Suspense, useMemo } from "react";
 import { LoadFailure } from "@/components/load-failure";
 import { Card, CardContent } from "@/components/ui/card";
 import { Skeleton } from "@/components/ui/skeleton";
@@ -6,8 +6,13 @@ import { useLeads } from "@/lib/queries";
 import type { Lead } from "@/lib/records";
 import { useToday } from "@/lib/use-today";
 import { cn } from "@/lib/utils";
-import { LeadDashboardCharts } from "./lead-dashboard-charts";
 import { leadFigures, type LeadFigures } from "./lead-figures";
+
+// The charts (and Recharts with them) are a chunk of their own, so the live
+// page starts without them. Its fetch starts as soon as this module runs,
+// beside the lists'; the placeholder stands until both are there.
+const charts = import("./lead-dashboard-charts");
+const LeadDashboardCharts = lazy(() => charts.then((m) => ({ default: m.LeadDashboardCharts })));
 
 function Placeholder() {
   return (
@@ -69,15 +74,17 @@ export function LeadDashboard() {
   if (figures === null) return <Placeholder />;
 
   return (
-    <div className="mx-auto flex w-full max-w-[72rem] flex-col gap-4 p-8">
-      <h1 className="text-2xl font-semibold">Leads</h1>
-      <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
-        <Counter label="Active pipeline" value={figures.active} />
-        <Counter label="Hot leads" value={figures.hot} />
-        <Counter label="New this week" value={figures.newThisWeek} />
-        <Counter label="Overdue follow-ups" value={figures.overdue} alert={figures.overdue > 0} />
+    <Suspense fallback={<Placeholder />}>
+      <div className="mx-auto flex w-full max-w-[72rem] flex-col gap-4 p-8">
+        <h1 className="text-2xl font-semibold">Leads</h1>
+        <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
+          <Counter label="Active pipeline" value={figures.active} />
+          <Counter label="Hot leads" value={figures.hot} />
+          <Counter label="New this week" value={figures.newThisWeek} />
+          <Counter label="Overdue follow-ups" value={figures.overdue} alert={figures.overdue > 0} />
+        </div>
+        <LeadDashboardCharts figures={figures} />
       </div>
-      <LeadDashboardCharts figures={figures} />
-    </div>
+    </Suspense>
   );
 }
