@@ -6,6 +6,9 @@
 // unknown name, 400 TypeError for a malformed body or arguments, 500
 // RuntimeError carrying the operation's failure message unchanged.
 
+#include <rapidjson/document.h>
+
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -15,8 +18,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <rapidjson/document.h>
 
 #include "internal/bridge/json.hpp"
 #include "internal/error.hpp"
@@ -98,7 +99,13 @@ class Registry {
   std::vector<std::string> Names() const;
 
  private:
-  std::unordered_map<std::string, Operation> ops_;
+  struct Bound {
+    Operation op;
+    // The size of the last result: the next one's buffer starts that large,
+    // so a whole list is written without growing it.
+    mutable std::atomic<size_t> last_size{0};
+  };
+  std::unordered_map<std::string, Bound> ops_;
   FailHook fail_hook_;
 };
 
@@ -108,6 +115,24 @@ template <typename T, typename Write>
 CallStatus Reply(JsonWriter& w, const Result<T>& r, Write write) {
   if (!r) return RuntimeError(r.error());
   write(w, *r);
+  return {};
+}
+
+// Writes a list as an array written row by row while source steps through it
+// (source(each) calls each(const View&) for every row), or null when it has
+// no rows. A failure of source fails the call; whatever was written is
+// dropped with it.
+template <typename View, typename Source, typename Write>
+CallStatus ReplyRows(JsonWriter& w, Source source, Write write) {
+  bool any = false;
+  Status s = source([&](const View& row) -> Status {
+    if (!any) w.StartArray();
+    any = true;
+    write(w, row);
+    return {};
+  });
+  if (!s) return RuntimeError(s.error());
+  if (any) w.EndArray();
   return {};
 }
 

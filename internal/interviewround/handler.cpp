@@ -21,9 +21,8 @@ bridge::CallStatus DecodeInput(const bridge::Args& args, size_t i, CreateInput& 
   return args.Object(i, fields);
 }
 
-}  // namespace
-
-void WriteInterviewRound(bridge::JsonWriter& w, const InterviewRound& x) {
+template <typename R>
+void Write(bridge::JsonWriter& w, const R& x) {
   w.StartObject();
   Key(w, "id");
   w.Int64(x.ID);
@@ -41,6 +40,10 @@ void WriteInterviewRound(bridge::JsonWriter& w, const InterviewRound& x) {
   WriteText(w, x.CreatedAt);
   w.EndObject();
 }
+
+}  // namespace
+
+void WriteInterviewRound(bridge::JsonWriter& w, const InterviewRound& x) { Write(w, x); }
 
 void Handler::Register(bridge::Registry& r) {
   using bridge::Args;
@@ -64,7 +67,10 @@ void Handler::Register(bridge::Registry& r) {
              });
   r.Register(p + "ListAllInterviewRounds", [this](const Args& args, JsonWriter& w) -> CallStatus {
     if (auto s = args.ExpectCount(0); !s) return s;
-    return bridge::ReplyList(w, ListAllInterviewRounds(), WriteInterviewRound);
+    // Written from the statement's rows as it steps: no records in between.
+    return bridge::ReplyRows<InterviewRoundView>(
+        w, [this](const auto& each) { return s_->Each(each); },
+        [](bridge::JsonWriter& out, const InterviewRoundView& x) { Write(out, x); });
   });
   r.Register(p + "UpdateInterviewRound", [this](const Args& args, JsonWriter& w) -> CallStatus {
     if (auto s = args.ExpectCount(2); !s) return s;

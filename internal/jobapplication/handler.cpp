@@ -35,9 +35,8 @@ bridge::CallStatus DecodeInput(const bridge::Args& args, size_t i, CreateInput& 
   return args.Object(i, fields);
 }
 
-}  // namespace
-
-void WriteJobApplication(bridge::JsonWriter& w, const JobApplication& a) {
+template <typename R>
+void Write(bridge::JsonWriter& w, const R& a) {
   w.StartObject();
   Key(w, "id");
   w.Int64(a.ID);
@@ -86,6 +85,10 @@ void WriteJobApplication(bridge::JsonWriter& w, const JobApplication& a) {
   w.EndObject();
 }
 
+}  // namespace
+
+void WriteJobApplication(bridge::JsonWriter& w, const JobApplication& a) { Write(w, a); }
+
 void Handler::Register(bridge::Registry& r) {
   using bridge::Args;
   using bridge::CallStatus;
@@ -99,7 +102,10 @@ void Handler::Register(bridge::Registry& r) {
   });
   r.Register(p + "ListJobApplications", [this](const Args& args, JsonWriter& w) -> CallStatus {
     if (auto s = args.ExpectCount(0); !s) return s;
-    return bridge::ReplyList(w, ListJobApplications(), WriteJobApplication);
+    // Written from the statement's rows as it steps: no records in between.
+    return bridge::ReplyRows<JobApplicationView>(
+        w, [this](const auto& each) { return s_->Each(each); },
+        [](bridge::JsonWriter& out, const JobApplicationView& a) { Write(out, a); });
   });
   r.Register(p + "UpdateJobApplication", [this](const Args& args, JsonWriter& w) -> CallStatus {
     CreateInput in;

@@ -28,9 +28,8 @@ bridge::CallStatus DecodeInput(const bridge::Args& args, size_t i, CreateInput& 
   return args.Object(i, fields);
 }
 
-}  // namespace
-
-void WriteLead(bridge::JsonWriter& w, const Lead& l) {
+template <typename R>
+void Write(bridge::JsonWriter& w, const R& l) {
   w.StartObject();
   Key(w, "id");
   w.Int64(l.ID);
@@ -64,6 +63,10 @@ void WriteLead(bridge::JsonWriter& w, const Lead& l) {
   WriteText(w, l.UpdatedAt);
   w.EndObject();
 }
+
+}  // namespace
+
+void WriteLead(bridge::JsonWriter& w, const Lead& l) { Write(w, l); }
 
 void WriteImportResult(bridge::JsonWriter& w, const ImportResult& r) {
   w.StartObject();
@@ -100,7 +103,10 @@ void Handler::Register(bridge::Registry& r) {
   });
   r.Register(p + "ListLeads", [this](const Args& args, JsonWriter& w) -> CallStatus {
     if (auto s = args.ExpectCount(0); !s) return s;
-    return bridge::ReplyList(w, ListLeads(), WriteLead);
+    // Written from the statement's rows as it steps: no records in between.
+    return bridge::ReplyRows<LeadView>(
+        w, [this](const auto& each) { return s_->Each(each); },
+        [](bridge::JsonWriter& out, const LeadView& x) { Write(out, x); });
   });
   r.Register(p + "UpdateLead", [this](const Args& args, JsonWriter& w) -> CallStatus {
     if (auto s = args.ExpectCount(2); !s) return s;
