@@ -11,13 +11,13 @@
 #include "internal/interviewround/handler.hpp"
 #include "internal/jobapplication/handler.hpp"
 #include "internal/lead/handler.hpp"
-#include "internal/shell/dialogs.hpp"
+#include "internal/platform/dialogs.hpp"
 
 namespace korvalo {
 
 struct Graph {
   // REQUIRES: db and dialogs outlive the graph.
-  Graph(db::DBTX& db, shell::Dialogs& dialogs)
+  Graph(db::DBTX& db, platform::Dialogs& dialogs)
       : job_queries(jobapplication::New(db)),
         job_service(jobapplication::NewService(job_queries)),
         round_queries(interviewround::New(db)),

@@ -67,8 +67,7 @@ CallStatus Args::Object(size_t i, std::span<const Field> fields) const {
         fmt::format("{} of {} must be an object, got {}", Ordinal(i), op_, TypeName(v)));
   }
   for (const Field& f : fields) {
-    if (f.required) f.required->clear();
-    if (f.optional) f.optional->reset();
+    std::visit([](auto* t) { *t = std::remove_reference_t<decltype(*t)>{}; }, f.target);
   }
   for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
     std::string_view key(it->name.GetString(), it->name.GetStringLength());
@@ -81,12 +80,8 @@ CallStatus Args::Object(size_t i, std::span<const Field> fields) const {
       return TypeError(fmt::format("{} of {}: key {} must be a string or null, got {}", Ordinal(i),
                                    op_, text::QuoteCut(key, kMaxQuoted), TypeName(val)));
     }
-    std::string s(val.GetString(), val.GetStringLength());
-    if (field->required) {
-      *field->required = std::move(s);
-    } else {
-      *field->optional = std::move(s);
-    }
+    std::visit([&](auto* t) { *t = std::string(val.GetString(), val.GetStringLength()); },
+               field->target);
   }
   return {};
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "internal/bridge/json.hpp"
@@ -40,6 +41,13 @@ std::unexpected<CallError> TypeError(std::string message);
 // An operation's failure: kind RuntimeError, message unchanged.
 std::unexpected<CallError> RuntimeError(const Error& e);
 
+// One key of an input object and where its value goes. A required text:
+// absent or null → "". An optional text: absent or null → nullopt.
+struct Field {
+  std::string_view key;
+  std::variant<std::string*, std::optional<std::string>*> target;
+};
+
 // The positional arguments of one call, with decoding that names the argument
 // or key in its TypeError messages.
 class Args {
@@ -53,14 +61,7 @@ class Args {
   // larger literal fails.
   CallResult<int64_t> Id(size_t i) const;
 
-  // One key of an input object: exactly one of required/optional is set.
-  // Required: absent or null → "". Optional: absent or null → nullopt.
-  struct Field {
-    std::string_view key;
-    std::string* required = nullptr;
-    std::optional<std::string>* optional = nullptr;
-  };
-  // Decodes argument i as an object; unknown keys are ignored.
+  // Decodes argument i as an object into fields; unknown keys are ignored.
   CallStatus Object(size_t i, std::span<const Field> fields) const;
 
  private:
@@ -118,14 +119,21 @@ CallStatus Reply(JsonWriter& w, const Result<T>& r, Write write) {
   return {};
 }
 
-// Writes a list as an array written row by row while source steps through it
-// (source(each) calls each(const View&) for every row), or null when it has
-// no rows. A failure of source fails the call; whatever was written is
+// A list to be read row by row: read(each) calls each(const View&) for every
+// row while the statement steps (the view is valid only during the call) and
+// returns the statement's failure.
+template <typename View>
+struct Rows {
+  std::function<Status(const std::function<Status(const View&)>&)> read;
+};
+
+// Writes a list as an array, row by row as it is read, or null when it has no
+// rows. A failure of the read fails the call; whatever was written is
 // dropped with it.
-template <typename View, typename Source, typename Write>
-CallStatus ReplyRows(JsonWriter& w, Source source, Write write) {
+template <typename View, typename Write>
+CallStatus ReplyRows(JsonWriter& w, const Rows<View>& rows, Write write) {
   bool any = false;
-  Status s = source([&](const View& row) -> Status {
+  Status s = rows.read([&](const View& row) -> Status {
     if (!any) w.StartArray();
     any = true;
     write(w, row);

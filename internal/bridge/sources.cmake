@@ -1,4 +1,4 @@
-list(APPEND KORVALO_CORE_SOURCES
+list(APPEND KORVALO_BRIDGE_SOURCES
   internal/bridge/json.cpp
   internal/bridge/parse.cpp
   internal/bridge/registry.cpp

@@ -1,4 +1,4 @@
-list(APPEND KORVALO_CORE_SOURCES
+list(APPEND KORVALO_DB_SOURCES
   internal/db/sqlite_connection.cpp
   internal/db/pool.cpp
   internal/db/migrate.cpp

@@ -11,6 +11,11 @@
 namespace korvalo::csvexport {
 namespace {
 
+// A nullable column as written to a file: its text, or "" when null.
+std::string_view NullString(const NullableText& v) {
+  return v ? std::string_view(*v) : std::string_view();
+}
+
 using jobapplication::JobApplication;
 using interviewround::InterviewRound;
 
@@ -30,30 +35,30 @@ std::array<std::string_view, 21> Fields(const JobApplication& a, std::string_vie
   return {id,
           a.CompanyName,
           a.Position,
-          nullString(a.SourcePlatform),
-          nullString(a.JobUrl),
-          nullString(a.LocationType),
-          nullString(a.EmploymentType),
+          NullString(a.SourcePlatform),
+          NullString(a.JobUrl),
+          NullString(a.LocationType),
+          NullString(a.EmploymentType),
           a.Status,
           a.AppliedDate,
-          nullString(a.LastUpdateDate),
-          nullString(a.NextActionDate),
-          nullString(a.CvVersion),
-          nullString(a.CoverLetterNote),
-          nullString(a.HighlightedProject),
-          nullString(a.SalaryRange),
-          nullString(a.Priority),
-          nullString(a.ContactName),
-          nullString(a.ContactChannel),
-          nullString(a.Notes),
+          NullString(a.LastUpdateDate),
+          NullString(a.NextActionDate),
+          NullString(a.CvVersion),
+          NullString(a.CoverLetterNote),
+          NullString(a.HighlightedProject),
+          NullString(a.SalaryRange),
+          NullString(a.Priority),
+          NullString(a.ContactName),
+          NullString(a.ContactChannel),
+          NullString(a.Notes),
           a.CreatedAt,
           a.UpdatedAt};
 }
 
 std::array<std::string_view, 7> Fields(const InterviewRound& r, std::string_view id,
                                        std::string_view app_id) {
-  return {id, app_id, r.RoundType, nullString(r.RoundDate), nullString(r.Result),
-          nullString(r.Notes), r.CreatedAt};
+  return {id, app_id, r.RoundType, NullString(r.RoundDate), NullString(r.Result),
+          NullString(r.Notes), r.CreatedAt};
 }
 
 // An upper bound of a record's bytes (unless quotes must be doubled): every

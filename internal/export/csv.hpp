@@ -11,11 +11,6 @@
 
 namespace korvalo::csvexport {
 
-// A nullable column as written to a file: its text, or "" when null.
-inline std::string_view nullString(const NullableText& v) {
-  return v ? std::string_view(*v) : std::string_view();
-}
-
 // job_applications.csv: a header and one record of 21 fields per application,
 // in list order (city is not exported). Fails with
 // "write job_applications header: ...", "write job_applications row ID: ..."

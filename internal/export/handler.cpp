@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "internal/bridge/bind.hpp"
 #include "internal/export/csv.hpp"
 #include "internal/text/file.hpp"
 
@@ -15,13 +16,13 @@ Result<std::string> Handler::ExportToCSV() {
   // The box shows the step's own message; the caller gets it with the step's
   // prefix.
   auto fail = [&](std::string_view step, const Error& e) -> Result<std::string> {
-    dialogs_->ShowMessage(shell::MessageKind::kError, "Export failed", e.message);
+    dialogs_->ShowMessage(platform::MessageKind::kError, "Export failed", e.message);
     return FailWrapped(step, e);
   };
 
-  auto apps = jobAppService_->List();
+  auto apps = jobs_->List();
   if (!apps) return fail("list job applications", apps.error());
-  auto rounds = interviewService_->ListAll();
+  auto rounds = rounds_->ListAll();
   if (!rounds) return fail("list interview rounds", rounds.error());
 
   auto apps_csv = BuildJobApplicationsCSV(*apps);
@@ -36,21 +37,16 @@ Result<std::string> Handler::ExportToCSV() {
     return fail("write interview_rounds.csv", s.error());
   }
 
-  dialogs_->ShowMessage(shell::MessageKind::kInfo, "Export complete",
+  dialogs_->ShowMessage(platform::MessageKind::kInfo, "Export complete",
                         fmt::format("Saved job_applications.csv and interview_rounds.csv to {}",
                                     *folder));
   return folder;
 }
 
 void Handler::Register(bridge::Registry& r) {
-  r.Register("korvalo/internal/export.Handler.ExportToCSV",
-             [this](const bridge::Args& args, bridge::JsonWriter& w) -> bridge::CallStatus {
-               if (auto s = args.ExpectCount(0); !s) return s;
-               auto folder = ExportToCSV();
-               if (!folder) return bridge::RuntimeError(folder.error());
-               bridge::WriteText(w, *folder);
-               return {};
-             });
+  bridge::Binder b(r, "korvalo/internal/export.Handler.", this);
+  b.Bind("ExportToCSV", &Handler::ExportToCSV,
+         [](bridge::JsonWriter& w, const std::string& folder) { bridge::WriteText(w, folder); });
 }
 
 }  // namespace korvalo::csvexport

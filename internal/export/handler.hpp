@@ -8,7 +8,7 @@
 #include "internal/error.hpp"
 #include "internal/interviewround/service.hpp"
 #include "internal/jobapplication/service.hpp"
-#include "internal/shell/dialogs.hpp"
+#include "internal/platform/dialogs.hpp"
 
 namespace korvalo::csvexport {
 
@@ -19,8 +19,8 @@ class Handler {
  public:
   // REQUIRES: the services and dialogs outlive the Handler. Holds no state
   // between calls; thread-safe as far as its services are.
-  Handler(jobapplication::Service& jobs, interviewround::Service& rounds, shell::Dialogs& dialogs)
-      : jobAppService_(&jobs), interviewService_(&rounds), dialogs_(&dialogs) {}
+  Handler(jobapplication::Service& jobs, interviewround::Service& rounds, platform::Dialogs& dialogs)
+      : jobs_(&jobs), rounds_(&rounds), dialogs_(&dialogs) {}
 
   // Asks for a folder, reads both lists, writes job_applications.csv and
   // interview_rounds.csv into it (each replaced whole) and reports the outcome
@@ -36,13 +36,13 @@ class Handler {
   void Register(bridge::Registry& r);
 
  private:
-  jobapplication::Service* jobAppService_;
-  interviewround::Service* interviewService_;
-  shell::Dialogs* dialogs_;
+  jobapplication::Service* jobs_;
+  interviewround::Service* rounds_;
+  platform::Dialogs* dialogs_;
 };
 
 inline Handler NewHandler(jobapplication::Service& jobs, interviewround::Service& rounds,
-                          shell::Dialogs& dialogs) {
+                          platform::Dialogs& dialogs) {
   return Handler(jobs, rounds, dialogs);
 }
 

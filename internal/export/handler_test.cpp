@@ -18,7 +18,7 @@
 namespace korvalo::csvexport {
 namespace {
 
-using shell::MessageKind;
+using platform::MessageKind;
 using testing::FakeDialogs;
 using testing::ReadFile;
 using testing::TempDir;
@@ -37,7 +37,7 @@ size_t EntryCount(const std::string& dir) {
 
 // The services over any DBTX, and the export handler over them.
 struct Backend {
-  explicit Backend(db::DBTX& db, shell::Dialogs& dialogs)
+  explicit Backend(db::DBTX& db, platform::Dialogs& dialogs)
       : job_queries(jobapplication::New(db)),
         job_service(jobapplication::NewService(job_queries)),
         round_queries(interviewround::New(db)),

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "internal/bridge/bind.hpp"
+
 namespace korvalo::interviewround {
 namespace {
 
@@ -11,18 +13,9 @@ using bridge::WriteText;
 
 constexpr std::string_view kPrefix = "korvalo/internal/interviewround.Handler.";
 
-bridge::CallStatus DecodeInput(const bridge::Args& args, size_t i, CreateInput& in) {
-  const std::array<bridge::Args::Field, 4> fields{{
-      {"RoundType", &in.RoundType, nullptr},
-      {"RoundDate", nullptr, &in.RoundDate},
-      {"Result", nullptr, &in.Result},
-      {"Notes", nullptr, &in.Notes},
-  }};
-  return args.Object(i, fields);
-}
-
-template <typename R>
-void Write(bridge::JsonWriter& w, const R& x) {
+// JSON form of a record or of a row view (a list being read), keys in record
+// order.
+const auto WriteInterviewRound = [](bridge::JsonWriter& w, const auto& x) {
   w.StartObject();
   Key(w, "id");
   w.Int64(x.ID);
@@ -39,53 +32,29 @@ void Write(bridge::JsonWriter& w, const R& x) {
   Key(w, "created_at");
   WriteText(w, x.CreatedAt);
   w.EndObject();
-}
+};
 
 }  // namespace
 
-void WriteInterviewRound(bridge::JsonWriter& w, const InterviewRound& x) { Write(w, x); }
+// The input's keys. In this namespace (not the anonymous one) so that the
+// binders find it by argument-dependent lookup.
+static auto Fields(CreateInput& in) {
+  return std::to_array<bridge::Field>({
+      {"RoundType", &in.RoundType},
+      {"RoundDate", &in.RoundDate},
+      {"Result", &in.Result},
+      {"Notes", &in.Notes},
+  });
+}
 
 void Handler::Register(bridge::Registry& r) {
-  using bridge::Args;
-  using bridge::CallStatus;
-  using bridge::JsonWriter;
-  std::string p(kPrefix);
-  r.Register(p + "CreateInterviewRound", [this](const Args& args, JsonWriter& w) -> CallStatus {
-    if (auto s = args.ExpectCount(2); !s) return s;
-    auto app = args.Id(0);
-    if (!app) return std::unexpected(app.error());
-    CreateInput in;
-    if (auto s = DecodeInput(args, 1, in); !s) return s;
-    return bridge::Reply(w, CreateInterviewRound(*app, in), WriteInterviewRound);
-  });
-  r.Register(p + "ListInterviewRoundsByJobApplication",
-             [this](const Args& args, JsonWriter& w) -> CallStatus {
-               if (auto s = args.ExpectCount(1); !s) return s;
-               auto app = args.Id(0);
-               if (!app) return std::unexpected(app.error());
-               return bridge::ReplyList(w, ListInterviewRoundsByJobApplication(*app), WriteInterviewRound);
-             });
-  r.Register(p + "ListAllInterviewRounds", [this](const Args& args, JsonWriter& w) -> CallStatus {
-    if (auto s = args.ExpectCount(0); !s) return s;
-    // Written from the statement's rows as it steps: no records in between.
-    return bridge::ReplyRows<InterviewRoundView>(
-        w, [this](const auto& each) { return s_->Each(each); },
-        [](bridge::JsonWriter& out, const InterviewRoundView& x) { Write(out, x); });
-  });
-  r.Register(p + "UpdateInterviewRound", [this](const Args& args, JsonWriter& w) -> CallStatus {
-    if (auto s = args.ExpectCount(2); !s) return s;
-    auto id = args.Id(0);
-    if (!id) return std::unexpected(id.error());
-    UpdateInput in;
-    if (auto s = DecodeInput(args, 1, in); !s) return s;
-    return bridge::Reply(w, UpdateInterviewRound(*id, in), WriteInterviewRound);
-  });
-  r.Register(p + "DeleteInterviewRound", [this](const Args& args, JsonWriter&) -> CallStatus {
-    if (auto s = args.ExpectCount(1); !s) return s;
-    auto id = args.Id(0);
-    if (!id) return std::unexpected(id.error());
-    return bridge::ReplyStatus(DeleteInterviewRound(*id));
-  });
+  bridge::Binder b(r, kPrefix, this);
+  b.Bind("CreateInterviewRound", &Handler::CreateInterviewRound, WriteInterviewRound);
+  b.Bind("ListInterviewRoundsByJobApplication", &Handler::ListInterviewRoundsByJobApplication,
+         WriteInterviewRound);
+  b.Bind("ListAllInterviewRounds", &Handler::ListAllInterviewRounds, WriteInterviewRound);
+  b.Bind("UpdateInterviewRound", &Handler::UpdateInterviewRound, WriteInterviewRound);
+  b.Bind("DeleteInterviewRound", &Handler::DeleteInterviewRound);
 }
 
 }  // namespace korvalo::interviewround

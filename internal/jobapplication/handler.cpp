@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "internal/bridge/bind.hpp"
+
 namespace korvalo::jobapplication {
 namespace {
 
@@ -11,32 +13,9 @@ using bridge::WriteText;
 
 constexpr std::string_view kPrefix = "korvalo/internal/jobapplication.Handler.";
 
-bridge::CallStatus DecodeInput(const bridge::Args& args, size_t i, CreateInput& in) {
-  const std::array<bridge::Args::Field, 18> fields{{
-      {"CompanyName", &in.CompanyName, nullptr},
-      {"Position", &in.Position, nullptr},
-      {"SourcePlatform", nullptr, &in.SourcePlatform},
-      {"JobURL", nullptr, &in.JobURL},
-      {"LocationType", nullptr, &in.LocationType},
-      {"City", nullptr, &in.City},
-      {"EmploymentType", nullptr, &in.EmploymentType},
-      {"Status", &in.Status, nullptr},
-      {"AppliedDate", &in.AppliedDate, nullptr},
-      {"NextActionDate", nullptr, &in.NextActionDate},
-      {"CVVersion", nullptr, &in.CVVersion},
-      {"CoverLetterNote", nullptr, &in.CoverLetterNote},
-      {"HighlightedProject", nullptr, &in.HighlightedProject},
-      {"SalaryRange", nullptr, &in.SalaryRange},
-      {"Priority", nullptr, &in.Priority},
-      {"ContactName", nullptr, &in.ContactName},
-      {"ContactChannel", nullptr, &in.ContactChannel},
-      {"Notes", nullptr, &in.Notes},
-  }};
-  return args.Object(i, fields);
-}
-
-template <typename R>
-void Write(bridge::JsonWriter& w, const R& a) {
+// JSON form of a record or of a row view (a list being read), keys in record
+// order (city last).
+const auto WriteJobApplication = [](bridge::JsonWriter& w, const auto& a) {
   w.StartObject();
   Key(w, "id");
   w.Int64(a.ID);
@@ -83,44 +62,41 @@ void Write(bridge::JsonWriter& w, const R& a) {
   Key(w, "city");
   WriteNullable(w, a.City);
   w.EndObject();
-}
+};
 
 }  // namespace
 
-void WriteJobApplication(bridge::JsonWriter& w, const JobApplication& a) { Write(w, a); }
+// The input's keys. In this namespace (not the anonymous one) so that the
+// binders find it by argument-dependent lookup.
+static auto Fields(CreateInput& in) {
+  return std::to_array<bridge::Field>({
+      {"CompanyName", &in.CompanyName},
+      {"Position", &in.Position},
+      {"SourcePlatform", &in.SourcePlatform},
+      {"JobURL", &in.JobURL},
+      {"LocationType", &in.LocationType},
+      {"City", &in.City},
+      {"EmploymentType", &in.EmploymentType},
+      {"Status", &in.Status},
+      {"AppliedDate", &in.AppliedDate},
+      {"NextActionDate", &in.NextActionDate},
+      {"CVVersion", &in.CVVersion},
+      {"CoverLetterNote", &in.CoverLetterNote},
+      {"HighlightedProject", &in.HighlightedProject},
+      {"SalaryRange", &in.SalaryRange},
+      {"Priority", &in.Priority},
+      {"ContactName", &in.ContactName},
+      {"ContactChannel", &in.ContactChannel},
+      {"Notes", &in.Notes},
+  });
+}
 
 void Handler::Register(bridge::Registry& r) {
-  using bridge::Args;
-  using bridge::CallStatus;
-  using bridge::JsonWriter;
-  std::string p(kPrefix);
-  r.Register(p + "CreateJobApplication", [this](const Args& args, JsonWriter& w) -> CallStatus {
-    CreateInput in;
-    if (auto s = args.ExpectCount(1); !s) return s;
-    if (auto s = DecodeInput(args, 0, in); !s) return s;
-    return bridge::Reply(w, CreateJobApplication(in), WriteJobApplication);
-  });
-  r.Register(p + "ListJobApplications", [this](const Args& args, JsonWriter& w) -> CallStatus {
-    if (auto s = args.ExpectCount(0); !s) return s;
-    // Written from the statement's rows as it steps: no records in between.
-    return bridge::ReplyRows<JobApplicationView>(
-        w, [this](const auto& each) { return s_->Each(each); },
-        [](bridge::JsonWriter& out, const JobApplicationView& a) { Write(out, a); });
-  });
-  r.Register(p + "UpdateJobApplication", [this](const Args& args, JsonWriter& w) -> CallStatus {
-    CreateInput in;
-    if (auto s = args.ExpectCount(2); !s) return s;
-    auto id = args.Id(0);
-    if (!id) return std::unexpected(id.error());
-    if (auto s = DecodeInput(args, 1, in); !s) return s;
-    return bridge::Reply(w, UpdateJobApplication(*id, in), WriteJobApplication);
-  });
-  r.Register(p + "DeleteJobApplication", [this](const Args& args, JsonWriter&) -> CallStatus {
-    if (auto s = args.ExpectCount(1); !s) return s;
-    auto id = args.Id(0);
-    if (!id) return std::unexpected(id.error());
-    return bridge::ReplyStatus(DeleteJobApplication(*id));
-  });
+  bridge::Binder b(r, kPrefix, this);
+  b.Bind("CreateJobApplication", &Handler::CreateJobApplication, WriteJobApplication);
+  b.Bind("ListJobApplications", &Handler::ListJobApplications, WriteJobApplication);
+  b.Bind("UpdateJobApplication", &Handler::UpdateJobApplication, WriteJobApplication);
+  b.Bind("DeleteJobApplication", &Handler::DeleteJobApplication);
 }
 
 }  // namespace korvalo::jobapplication

@@ -1,13 +1,10 @@
-// The lead CSV import: Service::ImportCSV, headerMatches and the bound
-// Handler::ImportLeadsFromCSV.
+// The lead CSV import: Service::ImportCSV over the bytes of a file.
 
 #include <fmt/format.h>
 
-#include "internal/lead/handler.hpp"
 #include "internal/lead/service.hpp"
 #include "internal/text/clock.hpp"
 #include "internal/text/csv_reader.hpp"
-#include "internal/text/file.hpp"
 #include "internal/text/trim.hpp"
 
 namespace korvalo::lead {
@@ -16,19 +13,10 @@ namespace {
 constexpr size_t kImportColumns = kImportHeader.size();
 
 // A field trimmed of white space; null when nothing is left.
-NullableText optional(std::string_view field) {
+NullableText OptionalField(std::string_view field) {
   std::string_view t = text::TrimSpace(field);
   if (t.empty()) return std::nullopt;
   return std::string(t);
-}
-
-std::string ReportText(const ImportResult& r) {
-  std::string m = fmt::format("Imported {} leads.", r.Imported);
-  if (!r.Skipped.empty()) {
-    m += fmt::format(" Skipped {} rows:", r.Skipped.size());
-    for (const SkippedRow& s : r.Skipped) m += fmt::format("\nRow {}: {}", s.Row, s.Reason);
-  }
-  return m;
 }
 
 // True when header has exactly the seven names of kImportHeader, in order,
@@ -78,12 +66,12 @@ Result<ImportResult> Service::ImportCSV(std::string_view data) {
     }
     CreateLeadParams p;
     p.BusinessName = std::string(name);
-    p.Category = optional(rec[1]);
-    p.Location = optional(rec[2]);
-    p.ContactChannel = optional(rec[3]);
-    p.ContactHandle = optional(rec[4]);
-    p.Source = optional(rec[5]);
-    p.ProjectType = optional(rec[6]);
+    p.Category = OptionalField(rec[1]);
+    p.Location = OptionalField(rec[2]);
+    p.ContactChannel = OptionalField(rec[3]);
+    p.ContactHandle = OptionalField(rec[4]);
+    p.Source = OptionalField(rec[5]);
+    p.ProjectType = OptionalField(rec[6]);
     p.Status = "Scraped";
     p.LastUpdateDate = today;
     // Deliberately no transaction: each lead commits on its own, so the ones
@@ -95,25 +83,6 @@ Result<ImportResult> Service::ImportCSV(std::string_view data) {
     }
     ++result.Imported;
   }
-  return result;
-}
-
-Result<ImportResult> Handler::ImportLeadsFromCSV() {
-  auto path = dialogs_->PickFile("Choose CSV file to import", {"CSV files", "*.csv"});
-  if (!path) return FailWrapped("open file picker", path.error());
-  if (path->empty()) return ImportResult{};
-
-  auto data = text::ReadFile(*path);
-  if (!data) {
-    dialogs_->ShowMessage(shell::MessageKind::kError, "Import failed", data.error().message);
-    return FailWrapped("read csv file", data.error());
-  }
-  auto result = s_->ImportCSV(*data);
-  if (!result) {
-    dialogs_->ShowMessage(shell::MessageKind::kError, "Import failed", result.error().message);
-    return std::unexpected(result.error());
-  }
-  dialogs_->ShowMessage(shell::MessageKind::kInfo, "Import complete", ReportText(*result));
   return result;
 }
 

@@ -16,7 +16,7 @@
 namespace korvalo::lead {
 namespace {
 
-using shell::MessageKind;
+using platform::MessageKind;
 using testing::FakeDialogs;
 
 const std::string kHeader =

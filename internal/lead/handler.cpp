@@ -1,6 +1,11 @@
 #include "internal/lead/handler.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
+
+#include "internal/bridge/bind.hpp"
+#include "internal/text/file.hpp"
 
 namespace korvalo::lead {
 namespace {
@@ -11,25 +16,19 @@ using bridge::WriteText;
 
 constexpr std::string_view kPrefix = "korvalo/internal/lead.Handler.";
 
-bridge::CallStatus DecodeInput(const bridge::Args& args, size_t i, CreateInput& in) {
-  const std::array<bridge::Args::Field, 11> fields{{
-      {"BusinessName", &in.BusinessName, nullptr},
-      {"Category", nullptr, &in.Category},
-      {"Location", nullptr, &in.Location},
-      {"ContactChannel", nullptr, &in.ContactChannel},
-      {"ContactHandle", nullptr, &in.ContactHandle},
-      {"Source", nullptr, &in.Source},
-      {"ProjectType", nullptr, &in.ProjectType},
-      {"Status", &in.Status, nullptr},
-      {"DealValue", nullptr, &in.DealValue},
-      {"NextFollowUpDate", nullptr, &in.NextFollowUpDate},
-      {"Notes", nullptr, &in.Notes},
-  }};
-  return args.Object(i, fields);
+// The text of the "Import complete" box.
+std::string ReportText(const ImportResult& r) {
+  std::string m = fmt::format("Imported {} leads.", r.Imported);
+  if (!r.Skipped.empty()) {
+    m += fmt::format(" Skipped {} rows:", r.Skipped.size());
+    for (const SkippedRow& s : r.Skipped) m += fmt::format("\nRow {}: {}", s.Row, s.Reason);
+  }
+  return m;
 }
 
-template <typename R>
-void Write(bridge::JsonWriter& w, const R& l) {
+// JSON form of a record or of a row view (a list being read), keys in record
+// order.
+const auto WriteLead = [](bridge::JsonWriter& w, const auto& l) {
   w.StartObject();
   Key(w, "id");
   w.Int64(l.ID);
@@ -62,12 +61,9 @@ void Write(bridge::JsonWriter& w, const R& l) {
   Key(w, "updated_at");
   WriteText(w, l.UpdatedAt);
   w.EndObject();
-}
+};
 
-}  // namespace
-
-void WriteLead(bridge::JsonWriter& w, const Lead& l) { Write(w, l); }
-
+// {"Imported": n, "Skipped": null | [{"Row": n, "Reason": "..."}, ...]}
 void WriteImportResult(bridge::JsonWriter& w, const ImportResult& r) {
   w.StartObject();
   Key(w, "Imported");
@@ -90,42 +86,52 @@ void WriteImportResult(bridge::JsonWriter& w, const ImportResult& r) {
   w.EndObject();
 }
 
+}  // namespace
+
+// The input's keys. In this namespace (not the anonymous one) so that the
+// binders find it by argument-dependent lookup.
+static auto Fields(CreateInput& in) {
+  return std::to_array<bridge::Field>({
+      {"BusinessName", &in.BusinessName},
+      {"Category", &in.Category},
+      {"Location", &in.Location},
+      {"ContactChannel", &in.ContactChannel},
+      {"ContactHandle", &in.ContactHandle},
+      {"Source", &in.Source},
+      {"ProjectType", &in.ProjectType},
+      {"Status", &in.Status},
+      {"DealValue", &in.DealValue},
+      {"NextFollowUpDate", &in.NextFollowUpDate},
+      {"Notes", &in.Notes},
+  });
+}
+
+Result<ImportResult> Handler::ImportLeadsFromCSV() {
+  auto path = dialogs_->PickFile("Choose CSV file to import", {"CSV files", "*.csv"});
+  if (!path) return FailWrapped("open file picker", path.error());
+  if (path->empty()) return ImportResult{};
+
+  auto data = text::ReadFile(*path);
+  if (!data) {
+    dialogs_->ShowMessage(platform::MessageKind::kError, "Import failed", data.error().message);
+    return FailWrapped("read csv file", data.error());
+  }
+  auto result = s_->ImportCSV(*data);
+  if (!result) {
+    dialogs_->ShowMessage(platform::MessageKind::kError, "Import failed", result.error().message);
+    return std::unexpected(result.error());
+  }
+  dialogs_->ShowMessage(platform::MessageKind::kInfo, "Import complete", ReportText(*result));
+  return result;
+}
+
 void Handler::Register(bridge::Registry& r) {
-  using bridge::Args;
-  using bridge::CallStatus;
-  using bridge::JsonWriter;
-  std::string p(kPrefix);
-  r.Register(p + "CreateLead", [this](const Args& args, JsonWriter& w) -> CallStatus {
-    if (auto s = args.ExpectCount(1); !s) return s;
-    CreateInput in;
-    if (auto s = DecodeInput(args, 0, in); !s) return s;
-    return bridge::Reply(w, CreateLead(in), WriteLead);
-  });
-  r.Register(p + "ListLeads", [this](const Args& args, JsonWriter& w) -> CallStatus {
-    if (auto s = args.ExpectCount(0); !s) return s;
-    // Written from the statement's rows as it steps: no records in between.
-    return bridge::ReplyRows<LeadView>(
-        w, [this](const auto& each) { return s_->Each(each); },
-        [](bridge::JsonWriter& out, const LeadView& x) { Write(out, x); });
-  });
-  r.Register(p + "UpdateLead", [this](const Args& args, JsonWriter& w) -> CallStatus {
-    if (auto s = args.ExpectCount(2); !s) return s;
-    auto id = args.Id(0);
-    if (!id) return std::unexpected(id.error());
-    UpdateInput in;
-    if (auto s = DecodeInput(args, 1, in); !s) return s;
-    return bridge::Reply(w, UpdateLead(*id, in), WriteLead);
-  });
-  r.Register(p + "DeleteLead", [this](const Args& args, JsonWriter&) -> CallStatus {
-    if (auto s = args.ExpectCount(1); !s) return s;
-    auto id = args.Id(0);
-    if (!id) return std::unexpected(id.error());
-    return bridge::ReplyStatus(DeleteLead(*id));
-  });
-  r.Register(p + "ImportLeadsFromCSV", [this](const Args& args, JsonWriter& w) -> CallStatus {
-    if (auto s = args.ExpectCount(0); !s) return s;
-    return bridge::Reply(w, ImportLeadsFromCSV(), WriteImportResult);
-  });
+  bridge::Binder b(r, kPrefix, this);
+  b.Bind("CreateLead", &Handler::CreateLead, WriteLead);
+  b.Bind("ListLeads", &Handler::ListLeads, WriteLead);
+  b.Bind("UpdateLead", &Handler::UpdateLead, WriteLead);
+  b.Bind("DeleteLead", &Handler::DeleteLead);
+  b.Bind("ImportLeadsFromCSV", &Handler::ImportLeadsFromCSV, WriteImportResult);
 }
 
 }  // namespace korvalo::lead

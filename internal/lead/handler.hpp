@@ -7,24 +7,27 @@
 
 #include "internal/bridge/registry.hpp"
 #include "internal/lead/service.hpp"
-#include "internal/shell/dialogs.hpp"
+#include "internal/platform/dialogs.hpp"
 
 namespace korvalo::lead {
 
 class Handler {
  public:
   // REQUIRES: s and dialogs outlive the Handler.
-  Handler(Service& s, shell::Dialogs& dialogs) : s_(&s), dialogs_(&dialogs) {}
+  Handler(Service& s, platform::Dialogs& dialogs) : s_(&s), dialogs_(&dialogs) {}
 
   Result<Lead> CreateLead(const CreateInput& in) { return s_->Create(in); }
-  Result<std::vector<Lead>> ListLeads() { return s_->List(); }
+  // The whole list, read row by row as it is written: no records in between.
+  bridge::Rows<LeadView> ListLeads() {
+    return {[this](const auto& each) { return s_->Each(each); }};
+  }
   Result<Lead> UpdateLead(int64_t id, const UpdateInput& in) { return s_->Update(id, in); }
   Status DeleteLead(int64_t id) { return s_->Delete(id); }
 
   // Asks for a CSV file, imports it with Service::ImportCSV and reports the
-  // outcome in a message box, returning once the user has closed it
-  // (csv_import.cpp). A cancelled picker fails with "open file picker: ..." and
-  // shows nothing; an empty path gives an empty result.
+  // outcome in a message box, returning once the user has closed it. A
+  // cancelled picker fails with "open file picker: ..." and shows nothing; an
+  // empty path gives an empty result.
   Result<ImportResult> ImportLeadsFromCSV();
 
   // Binds the operations as "korvalo/internal/lead.Handler.<Op>".
@@ -32,13 +35,9 @@ class Handler {
 
  private:
   Service* s_;
-  shell::Dialogs* dialogs_;
+  platform::Dialogs* dialogs_;
 };
 
-inline Handler NewHandler(Service& s, shell::Dialogs& dialogs) { return Handler(s, dialogs); }
-
-void WriteLead(bridge::JsonWriter& w, const Lead& l);
-// {"Imported": n, "Skipped": null | [{"Row": n, "Reason": "..."}, ...]}
-void WriteImportResult(bridge::JsonWriter& w, const ImportResult& r);
+inline Handler NewHandler(Service& s, platform::Dialogs& dialogs) { return Handler(s, dialogs); }
 
 }  // namespace korvalo::lead

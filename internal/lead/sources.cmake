@@ -1,8 +1,12 @@
-list(APPEND KORVALO_CORE_SOURCES
+# Records, their queries and service rules.
+list(APPEND KORVALO_ENTITY_SOURCES
   internal/lead/queries.cpp
   internal/lead/service.cpp
-  internal/lead/handler.cpp
   internal/lead/csv_import.cpp
+)
+# The bound operations, in the bridge layer.
+list(APPEND KORVALO_BRIDGE_SOURCES
+  internal/lead/handler.cpp
 )
 list(APPEND KORVALO_TEST_SOURCES
   internal/lead/service_test.cpp

@@ -9,6 +9,10 @@
 
 namespace korvalo::shell {
 
+using platform::FileFilter;
+using platform::kCancelledByUser;
+using platform::MessageKind;
+
 struct GtkDialogs::Request {
   enum class Kind { kFolder, kFile, kMessage };
   Kind kind = Kind::kMessage;

@@ -5,11 +5,11 @@
 #include <mutex>
 #include <vector>
 
-#include "internal/shell/dialogs.hpp"
+#include "internal/platform/dialogs.hpp"
 
 namespace korvalo::shell {
 
-class GtkDialogs final : public Dialogs {
+class GtkDialogs final : public platform::Dialogs {
  public:
   GtkDialogs();
   ~GtkDialogs() override;
@@ -21,8 +21,8 @@ class GtkDialogs final : public Dialogs {
   void Shutdown();
 
   Result<std::string> PickFolder(std::string_view title) override;
-  Result<std::string> PickFile(std::string_view title, const FileFilter& filter) override;
-  void ShowMessage(MessageKind kind, std::string_view title, std::string_view text) override;
+  Result<std::string> PickFile(std::string_view title, const platform::FileFilter& filter) override;
+  void ShowMessage(platform::MessageKind kind, std::string_view title, std::string_view text) override;
 
   struct Request;
   // Records the answer of a shown dialog and wakes its caller (GUI thread).

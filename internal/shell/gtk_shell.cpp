@@ -1,76 +1,24 @@
 // The GTK 3 + WebKitGTK shell: one GtkApplication window with a web view
-// showing the packed page from korvalo://app/, bound calls over
-// POST korvalo://app/__bridge/call run on worker threads.
+// showing the packed page from korvalo://app/ (gtk_page_scheme.cpp).
 
 #include <gtk/gtk.h>
-#include <libsoup/soup.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 
-#include "internal/shell/asset_path.hpp"
 #include "internal/shell/gtk_dialogs.hpp"
+#include "internal/shell/gtk_page_scheme.hpp"
 #include "internal/shell/gtk_theme.hpp"
 #include "internal/shell/paths.hpp"
 #include "internal/shell/shell.hpp"
-#include "internal/text/clock.hpp"
+#include "internal/shell/single_instance.hpp"
 
 namespace korvalo::shell {
 namespace {
-
-constexpr const char* kScheme = "korvalo";
-constexpr std::string_view kOrigin = "korvalo://app";
-constexpr std::string_view kAppPrefix = "korvalo://app/";
-constexpr std::string_view kBridgePath = "/__bridge/call";
-// How long a later launch keeps trying to reach the running instance.
-constexpr auto kHandOverPatience = std::chrono::seconds(3);
-
-bool StartsWith(const char* s, std::string_view prefix) {
-  return s != nullptr && std::string_view(s).starts_with(prefix);
-}
-
-// Finishes request with a body it owns.
-void Respond(WebKitURISchemeRequest* request, int status, std::string_view content_type,
-             GBytes* body) {
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status),
-                                        soup_status_get_phrase(static_cast<guint>(status)));
-  std::string type(content_type);
-  webkit_uri_scheme_response_set_content_type(response, type.c_str());
-  // WebKit checks nosniff against the header fields, not the type set above.
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", type.c_str());
-  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  soup_message_headers_append(headers, "Cache-Control", "no-store");
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(body);
-}
-
-GBytes* OwnedBytes(std::string s) {
-  auto* owned = new std::string(std::move(s));
-  return g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-}
-
-void RespondText(WebKitURISchemeRequest* request, int status, std::string body) {
-  Respond(request, status, "text/plain", OwnedBytes(std::move(body)));
-}
-
-void Refuse(WebKitURISchemeRequest* request) {
-  GError* err = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "refused");
-  webkit_uri_scheme_request_finish_error(request, err);
-  g_error_free(err);
-}
 
 // Drops one GTK message that a dialog without an owner window triggers; the
 // dialogs have no owner on purpose.
@@ -88,16 +36,6 @@ std::string CurrentDir() {
   return buf;
 }
 
-class GtkShell;
-
-// One bound call travelling from the scheme handler to a worker and back.
-struct PendingCall {
-  GtkShell* shell;
-  WebKitURISchemeRequest* request;  // a ref, dropped on the GUI thread
-  GInputStream* body;               // may be null
-  CallReply reply;
-};
-
 class GtkShell final : public Shell {
  public:
   GtkShell() = default;
@@ -107,31 +45,12 @@ class GtkShell final : public Shell {
     if (app_ != nullptr) g_object_unref(app_);
   }
 
-  Dialogs& dialogs() override { return dialogs_; }
+  platform::Dialogs& dialogs() override { return dialogs_; }
 
   Result<Launched> CreateApplication(AppOptions options) override {
     options_ = std::move(options);
-    auto dir = InstanceDir(options_.app_id);
-    if (!dir) return FailWrapped("single instance", dir.error());
-    Launch me{CurrentDir(), options_.argv};
-    auto deadline = std::chrono::steady_clock::now() + kHandOverPatience;
-    while (true) {
-      auto lock = InstanceLock::Acquire(*dir, options_.on_second_launch);
-      if (!lock) return FailWrapped("single instance", lock.error());
-      if (*lock) {
-        lock_ = std::move(*lock);
-        return Launched::kFirstInstance;
-      }
-      // The holder may be quitting; then the lock frees up and this
-      // process becomes the first instance on the next round.
-      auto sent = HandOver(*dir, me, std::chrono::milliseconds(300));
-      if (sent) return Launched::kHandedOver;
-      if (std::chrono::steady_clock::now() >= deadline) {
-        text::LogLine("second instance: cannot reach the running instance: " +
-                      sent.error().message);
-        return Launched::kHandedOver;
-      }
-    }
+    return ClaimInstance(options_.app_id, Launch{CurrentDir(), options_.argv},
+                         options_.on_second_launch, &lock_);
   }
 
   void CreateWindow(WindowOptions options) override { window_options_ = std::move(options); }
@@ -152,13 +71,10 @@ class GtkShell final : public Shell {
     }
     g_log_set_handler("Gtk", G_LOG_LEVEL_MESSAGE, FilterGtkMessages, nullptr);
 
-    GError* err = nullptr;
-    workers_ = g_thread_pool_new(&GtkShell::RunCall, this, -1, FALSE, &err);
-    if (workers_ == nullptr) {
-      std::string msg = err->message;
-      g_error_free(err);
+    scheme_.emplace(options_.assets, options_.call, options_.max_call_body);
+    if (auto started = scheme_->Start(); !started) {
       Quit();
-      return Fail("start worker threads: " + msg);
+      return started;
     }
 
     app_ = gtk_application_new(options_.app_id.c_str(), G_APPLICATION_NON_UNIQUE);
@@ -185,11 +101,7 @@ class GtkShell final : public Shell {
     context_ = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    webkit_web_context_register_uri_scheme(context_, kScheme, &GtkShell::OnSchemeRequest, this,
-                                           nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
-    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    scheme_->Register(context_);
     g_signal_connect(context_, "download-started", G_CALLBACK(&GtkShell::OnDownload), nullptr);
 
     WebKitSettings* settings = webkit_settings_new();
@@ -210,6 +122,7 @@ class GtkShell final : public Shell {
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings, nullptr));
     g_object_unref(settings);
     g_object_ref_sink(view_);
+    scheme_->Serve(view_);
     GdkRGBA bg{window_options_.background_r / 255.0, window_options_.background_g / 255.0,
                window_options_.background_b / 255.0, window_options_.background_a / 255.0};
     webkit_web_view_set_background_color(view_, &bg);
@@ -254,130 +167,17 @@ class GtkShell final : public Shell {
     static_cast<GtkShell*>(data)->window_ = nullptr;
   }
 
-  // Ends everything but the database, in order: the instance lock and
-  // socket, pending dialogs, running calls, the worker threads.
+  // Ends everything but the database, in order: new requests refused, the
+  // instance lock and socket, pending dialogs, running calls, the worker
+  // threads.
   void Quit() {
-    closing_.store(true);
+    if (scheme_) scheme_->StopAccepting();
     if (lock_) {
       lock_->Release();
       lock_.reset();
     }
     dialogs_.Shutdown();
-    if (workers_ != nullptr) {
-      g_thread_pool_free(workers_, FALSE, TRUE);
-      workers_ = nullptr;
-    }
-    // Answers queued by the workers now only drop their request refs. Bounded:
-    // a source that is always ready must not keep the process alive.
-    for (int i = 0; i < 1000 && g_main_context_pending(nullptr); ++i) {
-      g_main_context_iteration(nullptr, FALSE);
-    }
-  }
-
-  // True for requests of this window's page on the app origin.
-  bool FromOwnPage(WebKitURISchemeRequest* request) const {
-    if (closing_.load() || view_ == nullptr) return false;
-    if (webkit_uri_scheme_request_get_web_view(request) != view_) return false;
-    if (!StartsWith(webkit_uri_scheme_request_get_uri(request), kAppPrefix)) return false;
-    return StartsWith(webkit_web_view_get_uri(view_), kAppPrefix);
-  }
-
-  static void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
-    static_cast<GtkShell*>(data)->HandleSchemeRequest(request);
-  }
-
-  void HandleSchemeRequest(WebKitURISchemeRequest* request) {
-    if (!FromOwnPage(request)) {
-      Refuse(request);
-      return;
-    }
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
-    std::string_view m = method != nullptr ? method : "GET";
-    std::string_view path = webkit_uri_scheme_request_get_path(request);
-    if (path == kBridgePath) {
-      if (m != "POST") {
-        RespondText(request, 405, "Method Not Allowed");
-        return;
-      }
-      SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-      const char* origin =
-          headers != nullptr ? soup_message_headers_get_one(headers, "Origin") : nullptr;
-      if (origin != nullptr && std::string_view(origin) != kOrigin) {
-        Refuse(request);
-        return;
-      }
-      const char* type =
-          headers != nullptr ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
-      if (type == nullptr || std::string_view(type) != "application/json") {
-        RespondText(request, 415, "Unsupported Media Type");
-        return;
-      }
-      auto* call = new PendingCall{this,
-                                   WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
-                                   webkit_uri_scheme_request_get_http_body(request),
-                                   {}};
-      g_thread_pool_push(workers_, call, nullptr);
-      return;
-    }
-    if (m != "GET" && m != "HEAD") {
-      RespondText(request, 405, "Method Not Allowed");
-      return;
-    }
-    const embed::File* file = ResolveAsset(options_.assets, path);
-    if (file == nullptr) {
-      RespondText(request, 404, "Not Found");
-      return;
-    }
-    // The packed bytes live as long as the program: no copy.
-    Respond(request, 200, ContentTypeFor(file->path),
-            g_bytes_new_static(file->data.data(), file->data.size()));
-  }
-
-  // Worker thread: reads the body, runs the call, queues the answer.
-  static void RunCall(gpointer item, gpointer) {
-    auto* call = static_cast<PendingCall*>(item);
-    // Past the limit the rest is left unread: the handler refuses the cut
-    // body for its length without parsing it.
-    const size_t cap = call->shell->options_.max_call_body + 1;
-    std::string body;
-    bool read_ok = true;
-    if (call->body != nullptr) {
-      char buf[16384];
-      while (body.size() < cap) {
-        gssize n = g_input_stream_read(call->body, buf, std::min(sizeof buf, cap - body.size()),
-                                       nullptr, nullptr);
-        if (n < 0) {
-          read_ok = false;
-          break;
-        }
-        if (n == 0) break;
-        body.append(buf, static_cast<size_t>(n));
-      }
-      g_object_unref(call->body);
-      call->body = nullptr;
-    }
-    if (!read_ok) {
-      call->reply = {400, R"({"kind":"TypeError","message":"unreadable request body"})"};
-    } else {
-      try {
-        call->reply = call->shell->options_.call(body);
-      } catch (...) {
-        call->reply = {500, R"({"kind":"RuntimeError","message":"internal error"})"};
-      }
-    }
-    g_idle_add_full(G_PRIORITY_DEFAULT, &GtkShell::FinishCall, call, nullptr);
-  }
-
-  // GUI thread: finishes the request exactly once.
-  static gboolean FinishCall(gpointer data) {
-    auto* call = static_cast<PendingCall*>(data);
-    if (!call->shell->closing_.load()) {
-      Respond(call->request, call->reply.status, "application/json",
-              OwnedBytes(std::move(call->reply.body)));
-    }
-    g_object_unref(call->request);
-    delete call;
-    return G_SOURCE_REMOVE;
+    if (scheme_) scheme_->Close();
   }
 
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -422,12 +222,11 @@ class GtkShell final : public Shell {
   std::string cache_dir_;
   GtkDialogs dialogs_;
   std::unique_ptr<InstanceLock> lock_;
-  GThreadPool* workers_ = nullptr;
+  std::optional<PageScheme> scheme_;
   GtkApplication* app_ = nullptr;
   GtkWidget* window_ = nullptr;
   WebKitWebContext* context_ = nullptr;
   WebKitWebView* view_ = nullptr;
-  std::atomic<bool> closing_{false};
 };
 
 }  // namespace

@@ -13,8 +13,9 @@
 
 #include "internal/embed/embed.hpp"
 #include "internal/error.hpp"
-#include "internal/shell/dialogs.hpp"
+#include "internal/platform/dialogs.hpp"
 #include "internal/shell/instance.hpp"
+#include "internal/shell/single_instance.hpp"
 
 namespace korvalo::shell {
 
@@ -48,15 +49,13 @@ struct WindowOptions {
   uint8_t background_r = 0, background_g = 0, background_b = 0, background_a = 255;
 };
 
-enum class Launched { kFirstInstance, kHandedOver };
-
 class Shell {
  public:
   virtual ~Shell() = default;
 
   // The native dialogs, usable from bound calls once Run has started; before
   // Run and after the window closed they answer at once as cancelled.
-  virtual Dialogs& dialogs() = 0;
+  virtual platform::Dialogs& dialogs() = 0;
 
   // Claims the single instance. kHandedOver means another instance runs and
   // has been given argv and the working folder (or could not be reached,

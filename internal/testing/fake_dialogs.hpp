@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "internal/shell/dialogs.hpp"
+#include "internal/platform/dialogs.hpp"
 
 namespace korvalo::testing {
 
-class FakeDialogs : public shell::Dialogs {
+class FakeDialogs : public platform::Dialogs {
  public:
   struct Message {
-    shell::MessageKind kind;
+    platform::MessageKind kind;
     std::string title;
     std::string text;
   };
@@ -33,20 +33,20 @@ class FakeDialogs : public shell::Dialogs {
     std::lock_guard lock(mu_);
     return titles_;
   }
-  std::vector<shell::FileFilter> filters() {
+  std::vector<platform::FileFilter> filters() {
     std::lock_guard lock(mu_);
     return filters_;
   }
 
   Result<std::string> PickFolder(std::string_view title) override { return Next(title); }
-  Result<std::string> PickFile(std::string_view title, const shell::FileFilter& f) override {
+  Result<std::string> PickFile(std::string_view title, const platform::FileFilter& f) override {
     {
       std::lock_guard lock(mu_);
       filters_.push_back(f);
     }
     return Next(title);
   }
-  void ShowMessage(shell::MessageKind kind, std::string_view title, std::string_view text) override {
+  void ShowMessage(platform::MessageKind kind, std::string_view title, std::string_view text) override {
     std::lock_guard lock(mu_);
     messages_.push_back({kind, std::string(title), std::string(text)});
   }
@@ -57,7 +57,7 @@ class FakeDialogs : public shell::Dialogs {
     titles_.emplace_back(title);
     if (answers_.empty() || !answers_.front()) {
       if (!answers_.empty()) answers_.pop_front();
-      return Fail(std::string(shell::kCancelledByUser), ErrorCode::kCancelled);
+      return Fail(std::string(platform::kCancelledByUser), ErrorCode::kCancelled);
     }
     std::string p = *answers_.front();
     answers_.pop_front();
@@ -68,7 +68,7 @@ class FakeDialogs : public shell::Dialogs {
   std::deque<std::optional<std::string>> answers_;
   std::vector<Message> messages_;
   std::vector<std::string> titles_;
-  std::vector<shell::FileFilter> filters_;
+  std::vector<platform::FileFilter> filters_;
 };
 
 }  // namespace korvalo::testing

@@ -1,4 +1,4 @@
-list(APPEND KORVALO_CORE_SOURCES
+list(APPEND KORVALO_TEXT_SOURCES
   internal/text/utf8.cpp
   internal/text/clock.cpp
   internal/text/trim.cpp

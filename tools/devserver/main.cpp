@@ -147,7 +147,7 @@ void AddTestEndpoints(httplib::Server& svr, korvalo::devserver::ScriptedDialogs&
     for (const auto& m : dialogs.Messages()) {
       w.StartObject();
       w.Key("kind");
-      w.String(m.kind == korvalo::shell::MessageKind::kInfo ? "info" : "error");
+      w.String(m.kind == korvalo::platform::MessageKind::kInfo ? "info" : "error");
       w.Key("title");
       korvalo::bridge::WriteText(w, m.title);
       w.Key("text");

@@ -9,23 +9,23 @@ Result<std::string> ScriptedDialogs::Next() {
   DialogAnswer a;
   {
     std::lock_guard lock(mu_);
-    if (answers_.empty()) return Fail(std::string(shell::kCancelledByUser), ErrorCode::kCancelled);
+    if (answers_.empty()) return Fail(std::string(platform::kCancelledByUser), ErrorCode::kCancelled);
     a = std::move(answers_.front());
     answers_.pop_front();
   }
   // Answer after a delay, as a person would; the calling worker waits.
   if (a.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.delay_ms));
-  if (a.cancel) return Fail(std::string(shell::kCancelledByUser), ErrorCode::kCancelled);
+  if (a.cancel) return Fail(std::string(platform::kCancelledByUser), ErrorCode::kCancelled);
   return a.path;
 }
 
 Result<std::string> ScriptedDialogs::PickFolder(std::string_view) { return Next(); }
 
-Result<std::string> ScriptedDialogs::PickFile(std::string_view, const shell::FileFilter&) {
+Result<std::string> ScriptedDialogs::PickFile(std::string_view, const platform::FileFilter&) {
   return Next();
 }
 
-void ScriptedDialogs::ShowMessage(shell::MessageKind kind, std::string_view title,
+void ScriptedDialogs::ShowMessage(platform::MessageKind kind, std::string_view title,
                                   std::string_view text) {
   std::lock_guard lock(mu_);
   messages_.push_back(ShownMessage{kind, std::string(title), std::string(text)});

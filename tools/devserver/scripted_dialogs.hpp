@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/shell/dialogs.hpp"
+#include "internal/platform/dialogs.hpp"
 
 namespace korvalo::devserver {
 
@@ -20,16 +20,16 @@ struct DialogAnswer {
 };
 
 struct ShownMessage {
-  shell::MessageKind kind;
+  platform::MessageKind kind;
   std::string title;
   std::string text;
 };
 
-class ScriptedDialogs : public shell::Dialogs {
+class ScriptedDialogs : public platform::Dialogs {
  public:
   Result<std::string> PickFolder(std::string_view title) override;
-  Result<std::string> PickFile(std::string_view title, const shell::FileFilter& filter) override;
-  void ShowMessage(shell::MessageKind kind, std::string_view title, std::string_view text) override;
+  Result<std::string> PickFile(std::string_view title, const platform::FileFilter& filter) override;
+  void ShowMessage(platform::MessageKind kind, std::string_view title, std::string_view text) override;
 
   void Queue(std::vector<DialogAnswer> answers);
   std::vector<ShownMessage> Messages();

@@ -1,13 +1,14 @@
 #pragma once
-// Native dialogs used from within bound calls. Implementations: GTK (the app),
-// scripted (korvalo-devserver's /__test/dialogs) and a fake for unit tests.
+// Native dialogs used from within bound calls: an interface below the
+// entities. Implementations: GTK (the app), scripted (korvalo-devserver's
+// /__test/dialogs) and a fake for unit tests.
 
 #include <string>
 #include <string_view>
 
 #include "internal/error.hpp"
 
-namespace korvalo::shell {
+namespace korvalo::platform {
 
 // The failure message of a picker the user closed without choosing.
 inline constexpr std::string_view kCancelledByUser = "cancelled by user";
@@ -35,4 +36,4 @@ class Dialogs {
   virtual void ShowMessage(MessageKind kind, std::string_view title, std::string_view text) = 0;
 };
 
-}  // namespace korvalo::shell
+}  // namespace korvalo::platform
