@@ -90,7 +90,7 @@ def main():
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     seeder = os.path.join(build, "bench", "korvalo_bench_lists")
-    server = os.path.join(build, "korvalo-devserver")
+    server = os.path.join(build, "tools", "devserver", "korvalo-devserver")
     for f in (seeder, server):
         if not os.access(f, os.X_OK):
             fail(f"{f} not built")
