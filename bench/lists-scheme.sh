@@ -17,7 +17,8 @@ if [ -z "${KORVALO_IN_XVFB:-}" ]; then
 fi
 app=$build/korvalo_instrumented
 seeder=$build/bench/korvalo_bench_lists
-for f in "$app" "$seeder"; do
+xclose=$build/korvalo_xclose
+for f in "$app" "$seeder" "$xclose"; do
   [ -x "$f" ] || { echo "lists-scheme: $f not built" >&2; exit 1; }
 done
 tmp=$(mktemp -d -t korvalo-lists-scheme.XXXXXX)
@@ -30,21 +31,23 @@ export XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
 # One launch: waits for the page's ListJobApplications call, records its two
-# times (µs) and ends the program.
+# times (µs) and closes the window as a person would, so that the next launch
+# finds no instance still running.
 one_run() {
   local out="$tmp/out" pid i line
   : >"$out"
-  "$app" >"$out" 2>/dev/null &
+  "$app" >"$out" 2>"$tmp/err" &
   pid=$!
   for i in $(seq 1 600); do
     line=$(grep -m1 '^bridge-call .*Handler\.ListJobApplications"' "$out")
     [ -n "$line" ] && break
     sleep 0.1
   done
-  kill "$pid" 2>/dev/null
+  "$xclose" Korvalo >/dev/null 2>&1 || kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   if [ -z "$line" ]; then
-    echo "lists-scheme: the page did not list the applications" >&2
+    echo "lists-scheme: the page did not list the applications; the program printed:" >&2
+    cut -c1-200 "$out" "$tmp/err" >&2
     return 1
   fi
   set -- $line
