@@ -13,7 +13,7 @@
 #include "internal/shell/instance.hpp"
 #include "internal/shell/paths.hpp"
 #include "internal/shell/shell.hpp"
-#include "internal/text/clock.hpp"
+#include "internal/sys/log.hpp"
 
 namespace {
 
@@ -27,12 +27,12 @@ int main(int argc, char** argv) {
 
   auto config_dir = shell::UserConfigDir();
   if (!config_dir) {
-    text::LogLine("resolve user config dir: " + config_dir.error().message);
+    sys::LogLine("resolve user config dir: " + config_dir.error().message);
     return 1;
   }
   auto opened = db::Open(*config_dir + "/korvalo/korvalo.db");
   if (!opened) {
-    text::LogLine("open database: " + opened.error().message);
+    sys::LogLine("open database: " + opened.error().message);
     return 1;
   }
   std::unique_ptr<db::Pool> pool = std::move(*opened);
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   // Queries, services and handlers of every entity, in start-up order.
   Graph graph(*pool, app_shell->dialogs());
   if (auto s = graph.PrepareQueries(); !s) {
-    text::LogLine(s.error().message);
+    sys::LogLine(s.error().message);
     return 1;
   }
   bridge::Registry registry;
@@ -60,11 +60,11 @@ int main(int argc, char** argv) {
   app.max_call_body = bridge::kMaxRequestBody;
   app.argv.assign(argv, argv + argc);
   app.on_second_launch = [](const shell::Launch& launch) {
-    text::LogLine("second instance launch attempted, args: " + shell::FormatArgs(launch.argv));
+    sys::LogLine("second instance launch attempted, args: " + shell::FormatArgs(launch.argv));
   };
   auto launched = app_shell->CreateApplication(std::move(app));
   if (!launched) {
-    text::LogLine(launched.error().message);
+    sys::LogLine(launched.error().message);
     return 1;
   }
   if (*launched == shell::Launched::kHandedOver) return 0;
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   app_shell->CreateWindow(std::move(window));
 
   if (auto run = app_shell->Run(); !run) {
-    text::LogLine(run.error().message);
+    sys::LogLine(run.error().message);
     return 1;
   }
   return 0;

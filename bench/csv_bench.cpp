@@ -33,9 +33,9 @@
 #include "internal/db/open.hpp"
 #include "internal/export/handler.hpp"
 #include "internal/lead/service.hpp"
+#include "internal/sys/file.hpp"
 #include "internal/testing/fake_dialogs.hpp"
 #include "internal/text/csv_reader.hpp"
-#include "internal/text/file.hpp"
 #include "internal/text/trim.hpp"
 #include "internal/text/utf8.hpp"
 
@@ -355,9 +355,9 @@ void BM_Export(benchmark::State& state, bool ours) {
   for (auto _ : state) bytes = ours ? f.Ours() : f.Floor();
   if (!ours) {
     // Both sides must write the same bytes for the comparison to mean anything.
-    std::string floor_apps = korvalo::text::ReadFile(f.out + "/job_applications.csv").value_or("");
+    std::string floor_apps = korvalo::sys::ReadFile(f.out + "/job_applications.csv").value_or("");
     f.Ours();
-    Check(floor_apps == korvalo::text::ReadFile(f.out + "/job_applications.csv").value_or(""),
+    Check(floor_apps == korvalo::sys::ReadFile(f.out + "/job_applications.csv").value_or(""),
           "floor and ours wrote different files");
   }
   state.counters["bytes"] = static_cast<double>(bytes);

@@ -1,6 +1,6 @@
 #pragma once
 // Errors travel as values: every fallible operation returns Result<T> or Status.
-// Error::message is the complete user-facing text; code only guides the bridge.
+// Error::message is the complete user-facing text.
 
 #include <expected>
 #include <string>
@@ -9,11 +9,8 @@
 
 namespace korvalo {
 
-enum class ErrorCode { kInternal, kInvalidArgument, kNotFound, kBusy, kCancelled };
-
 struct Error {
   std::string message;
-  ErrorCode code = ErrorCode::kInternal;
 };
 
 template <typename T>
@@ -21,16 +18,16 @@ using Result = std::expected<T, Error>;
 using Status = std::expected<void, Error>;
 
 // Returns an unexpected Error with the given message.
-inline std::unexpected<Error> Fail(std::string message, ErrorCode code = ErrorCode::kInternal) {
-  return std::unexpected(Error{std::move(message), code});
+inline std::unexpected<Error> Fail(std::string message) {
+  return std::unexpected(Error{std::move(message)});
 }
 
-// Wraps cause as "prefix: cause" and keeps its code.
+// Wraps cause as "prefix: cause".
 inline Error Wrap(std::string_view prefix, const Error& cause) {
   std::string m;
   m.reserve(prefix.size() + 2 + cause.message.size());
   m.append(prefix).append(": ").append(cause.message);
-  return Error{std::move(m), cause.code};
+  return Error{std::move(m)};
 }
 
 inline std::unexpected<Error> FailWrapped(std::string_view prefix, const Error& cause) {

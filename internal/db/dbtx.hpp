@@ -55,8 +55,8 @@ class DBTX {
   virtual Result<int64_t> Exec(std::string_view sql, Params params) = 0;
   // Runs a query and calls on_row for every row; a failing callback stops it.
   virtual Status Query(std::string_view sql, Params params, const RowFn& on_row) = 0;
-  // Runs a query for exactly one row; fails with kNoRows (code kNotFound) when
-  // there is none. Further rows are not read.
+  // Runs a query for exactly one row; fails with kNoRows when there is none.
+  // Further rows are not read.
   virtual Status QueryRow(std::string_view sql, Params params, const RowFn& on_row) = 0;
   // Compiles the statement (and caches it); fails with the engine's message.
   virtual Status Prepare(std::string_view sql) = 0;

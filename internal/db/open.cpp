@@ -10,13 +10,15 @@
 
 #include "internal/db/migrate.hpp"
 #include "internal/embed/embed.hpp"
-#include "internal/text/clock.hpp"
-#include "internal/text/file.hpp"
+#include "internal/sys/clock.hpp"
+#include "internal/sys/fd.hpp"
+#include "internal/sys/file.hpp"
 
 namespace korvalo::db {
 namespace {
 
-using text::SysError;
+using sys::Fd;
+using sys::SysError;
 
 std::string DirOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -24,31 +26,6 @@ std::string DirOf(const std::string& path) {
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
-
-Status MkdirAll(const std::string& dir) {
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return {};
-    return std::unexpected(SysError("mkdir", dir, ENOTDIR));
-  }
-  std::string parent = DirOf(dir);
-  if (parent != dir && parent != "." && parent != "/") {
-    if (auto s = MkdirAll(parent); !s) return s;
-  }
-  if (::mkdir(dir.c_str(), 0755) != 0) {
-    int err = errno;
-    if (err == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
-    return std::unexpected(SysError("mkdir", dir, err));
-  }
-  return {};
-}
-
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 // Whether anything exists at path. A missing path is false; other failures
 // are errors.
@@ -62,28 +39,21 @@ Result<bool> FileExists(const std::string& path) {
 // Copies path byte for byte to "<path>.bak-YYYYMMDD-HHMMSS" (local time),
 // truncating a file of that name.
 Status Backup(const std::string& path) {
-  Fd src{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (src.fd < 0) return std::unexpected(SysError("open", path, errno));
-  std::string name = fmt::format("{}.bak-{}", path, text::BackupStamp(text::Now()));
-  Fd dst{::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
-  if (dst.fd < 0) return std::unexpected(SysError("open", name, errno));
+  Fd src(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!src.valid()) return std::unexpected(SysError("open", path, errno));
+  std::string name = fmt::format("{}.bak-{}", path, sys::BackupStamp(sys::Now()));
+  Fd dst(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!dst.valid()) return std::unexpected(SysError("open", name, errno));
   char buf[1 << 16];
   for (;;) {
-    ssize_t n = ::read(src.fd, buf, sizeof buf);
+    ssize_t n = ::read(src.get(), buf, sizeof buf);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(SysError("read", path, errno));
     }
-    ssize_t off = 0;
-    while (off < n) {
-      ssize_t w = ::write(dst.fd, buf + off, static_cast<size_t>(n - off));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return std::unexpected(SysError("write", name, errno));
-      }
-      off += w;
-    }
+    int err = sys::WriteAll(dst.get(), std::string_view(buf, static_cast<size_t>(n)));
+    if (err != 0) return std::unexpected(SysError("write", name, err));
   }
   return {};
 }
@@ -111,14 +81,14 @@ Result<std::unique_ptr<Pool>> Open(const std::string& path) {
   auto existed = FileExists(path);
   if (!existed) return FailWrapped("check existing database", existed.error());
   std::string dir = DirOf(path);
-  if (auto s = MkdirAll(dir); !s) return FailWrapped("create db directory", s.error());
+  if (auto s = sys::MakeDirs(dir, 0755); !s) return FailWrapped("create db directory", s.error());
   // Programs started at the same moment open the same file: the first to
   // lock the folder creates, backs up and migrates it; the others then find
   // it ready. The lock is on the folder, so no file is added beside the
   // database, and the kernel drops it if the process dies.
-  Fd dir_lock{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir_lock.fd < 0) return FailWrapped("lock db directory", SysError("open", dir, errno));
-  while (::flock(dir_lock.fd, LOCK_EX) != 0) {
+  Fd dir_lock(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir_lock.valid()) return FailWrapped("lock db directory", SysError("open", dir, errno));
+  while (::flock(dir_lock.get(), LOCK_EX) != 0) {
     if (errno != EINTR) return FailWrapped("lock db directory", SysError("flock", dir, errno));
   }
   existed = FileExists(path);

@@ -5,16 +5,6 @@
 namespace korvalo::db {
 namespace {
 
-ErrorCode CodeOf(int rc) {
-  switch (rc & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return ErrorCode::kBusy;
-    default:
-      return ErrorCode::kInternal;
-  }
-}
-
 // Resets a statement when the run ends, however it ends.
 struct ResetGuard {
   sqlite3_stmt* stmt;
@@ -55,7 +45,7 @@ Result<std::unique_ptr<SqliteConnection>> SqliteConnection::Open(const std::stri
   if (rc != SQLITE_OK) {
     std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
     sqlite3_close_v2(raw);
-    return Fail(msg, CodeOf(rc));
+    return Fail(msg);
   }
   sqlite3_extended_result_codes(raw, 1);
   std::unique_ptr<SqliteConnection> conn(new SqliteConnection(raw));
@@ -72,7 +62,7 @@ SqliteConnection::~SqliteConnection() {
 }
 
 Error SqliteConnection::LastError() const {
-  return Error{sqlite3_errmsg(db_), CodeOf(sqlite3_extended_errcode(db_))};
+  return Error{sqlite3_errmsg(db_)};
 }
 
 Result<sqlite3_stmt*> SqliteConnection::Statement(std::string_view sql) {
@@ -127,7 +117,7 @@ Result<int64_t> SqliteConnection::Run(std::string_view sql, Params params, Mode 
       if (auto s = (*on_row)(Row(stmt)); !s) return std::unexpected(s.error());
     }
   }
-  if (mode == Mode::kQueryRow && !got_row) return Fail(std::string(kNoRows), ErrorCode::kNotFound);
+  if (mode == Mode::kQueryRow && !got_row) return Fail(std::string(kNoRows));
   if (mode == Mode::kExec) return sqlite3_changes64(db_);
   return 0;
 }
@@ -137,7 +127,7 @@ Status SqliteConnection::ExecScript(std::string_view sql) {
   char* err = nullptr;
   int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
   if (rc != SQLITE_OK) {
-    Error e{err ? err : sqlite3_errstr(rc), CodeOf(rc)};
+    Error e{err ? err : sqlite3_errstr(rc)};
     sqlite3_free(err);
     return std::unexpected(std::move(e));
   }

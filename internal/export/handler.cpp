@@ -4,7 +4,7 @@
 
 #include "internal/bridge/bind.hpp"
 #include "internal/export/csv.hpp"
-#include "internal/text/file.hpp"
+#include "internal/sys/file.hpp"
 
 namespace korvalo::csvexport {
 
@@ -30,10 +30,10 @@ Result<std::string> Handler::ExportToCSV() {
   auto rounds_csv = BuildInterviewRoundsCSV(*rounds);
   if (!rounds_csv) return fail("build interview_rounds csv", rounds_csv.error());
 
-  if (auto s = text::ReplaceFile(text::JoinPath(*folder, kApplicationsFile), *apps_csv); !s) {
+  if (auto s = sys::ReplaceFile(sys::JoinPath(*folder, kApplicationsFile), *apps_csv); !s) {
     return fail("write job_applications.csv", s.error());
   }
-  if (auto s = text::ReplaceFile(text::JoinPath(*folder, kRoundsFile), *rounds_csv); !s) {
+  if (auto s = sys::ReplaceFile(sys::JoinPath(*folder, kRoundsFile), *rounds_csv); !s) {
     return fail("write interview_rounds.csv", s.error());
   }
 

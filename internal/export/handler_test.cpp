@@ -231,7 +231,7 @@ class NoRows : public db::DBTX {
   Result<int64_t> Exec(std::string_view, db::Params) override { return 0; }
   Status Query(std::string_view, db::Params, const db::RowFn&) override { return {}; }
   Status QueryRow(std::string_view, db::Params, const db::RowFn&) override {
-    return Fail(std::string(db::kNoRows), ErrorCode::kNotFound);
+    return Fail(std::string(db::kNoRows));
   }
   Status Prepare(std::string_view) override { return {}; }
   Status InImmediateTx(const std::function<Status(db::DBTX&)>& fn) override { return fn(*this); }

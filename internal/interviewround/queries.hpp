@@ -57,7 +57,7 @@ class Queries {
   // The rows of ListAllInterviewRounds handed to each as views while the statement
   // steps, with no record built; a failure of each stops it.
   Status EachInterviewRound(const std::function<Status(const InterviewRoundView&)>& each);
-  // Fails with db::kNoRows (code kNotFound) when no row has p.ID.
+  // Fails with db::kNoRows when no row has p.ID.
   Result<InterviewRound> UpdateInterviewRound(const UpdateInterviewRoundParams& p);
   Result<int64_t> DeleteInterviewRound(int64_t id);
   // Compiles every statement these Queries run (see db::PrepareNamed).

@@ -9,10 +9,9 @@ namespace korvalo::interviewround {
 namespace {
 
 Status Validate(const CreateInput& in) {
-  if (in.RoundType.empty()) return Fail("round_type is required", ErrorCode::kInvalidArgument);
+  if (in.RoundType.empty()) return Fail("round_type is required");
   if (in.Result && !kResults.Contains(*in.Result)) {
-    return Fail(fmt::format("result {} is not a valid result", text::Quote(*in.Result)),
-                ErrorCode::kInvalidArgument);
+    return Fail(fmt::format("result {} is not a valid result", text::Quote(*in.Result)));
   }
   return {};
 }
@@ -24,8 +23,7 @@ Result<InterviewRound> Service::Create(int64_t job_application_id, const CreateI
   auto n = q_->CountJobApplicationsByID(job_application_id);
   if (!n) return FailWrapped("check job application exists", n.error());
   if (*n == 0) {
-    return Fail(fmt::format("job_application {} does not exist", job_application_id),
-                ErrorCode::kNotFound);
+    return Fail(fmt::format("job_application {} does not exist", job_application_id));
   }
   auto r = q_->CreateInterviewRound(CreateInterviewRoundParams{job_application_id, in.RoundType,
                                                                in.RoundDate, in.Result, in.Notes});

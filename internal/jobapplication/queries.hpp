@@ -76,7 +76,7 @@ class Queries {
   explicit Queries(db::DBTX& db) : db_(&db) {}
 
   Result<JobApplication> CreateJobApplication(const CreateJobApplicationParams& p);
-  // Fails with db::kNoRows (code kNotFound) when no row has id.
+  // Fails with db::kNoRows when no row has id.
   Result<JobApplication> GetJobApplication(int64_t id);
   Result<std::vector<JobApplication>> ListJobApplications();
   // The rows of ListJobApplications handed to each as views while the

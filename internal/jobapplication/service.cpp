@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "internal/jobapplication/enums.hpp"
-#include "internal/text/clock.hpp"
+#include "internal/sys/clock.hpp"
 #include "internal/text/quote.hpp"
 
 namespace korvalo::jobapplication {
@@ -34,31 +34,27 @@ CreateJobApplicationParams Params(const CreateInput& in, NullableText last_updat
 }
 
 Status ValidateRequired(const CreateInput& in) {
-  if (in.CompanyName.empty()) return Fail("company_name is required", ErrorCode::kInvalidArgument);
-  if (in.Position.empty()) return Fail("position is required", ErrorCode::kInvalidArgument);
-  if (in.Status.empty()) return Fail("status is required", ErrorCode::kInvalidArgument);
-  if (in.AppliedDate.empty()) return Fail("applied_date is required", ErrorCode::kInvalidArgument);
+  if (in.CompanyName.empty()) return Fail("company_name is required");
+  if (in.Position.empty()) return Fail("position is required");
+  if (in.Status.empty()) return Fail("status is required");
+  if (in.AppliedDate.empty()) return Fail("applied_date is required");
   return {};
 }
 
 Status ValidateEnums(const CreateInput& in) {
   if (!kStatuses.Contains(in.Status)) {
-    return Fail(fmt::format("status {} is not a valid status", text::Quote(in.Status)),
-                ErrorCode::kInvalidArgument);
+    return Fail(fmt::format("status {} is not a valid status", text::Quote(in.Status)));
   }
   if (in.Priority && !kPriorities.Contains(*in.Priority)) {
-    return Fail(fmt::format("priority {} is not a valid priority", text::Quote(*in.Priority)),
-                ErrorCode::kInvalidArgument);
+    return Fail(fmt::format("priority {} is not a valid priority", text::Quote(*in.Priority)));
   }
   if (in.LocationType && !kLocationTypes.Contains(*in.LocationType)) {
-    return Fail(
-        fmt::format("location_type {} is not a valid location type", text::Quote(*in.LocationType)),
-        ErrorCode::kInvalidArgument);
+    return Fail(fmt::format("location_type {} is not a valid location type",
+                            text::Quote(*in.LocationType)));
   }
   if (in.EmploymentType && !kEmploymentTypes.Contains(*in.EmploymentType)) {
     return Fail(fmt::format("employment_type {} is not a valid employment type",
-                            text::Quote(*in.EmploymentType)),
-                ErrorCode::kInvalidArgument);
+                            text::Quote(*in.EmploymentType)));
   }
   return {};
 }
@@ -104,7 +100,7 @@ Result<JobApplication> Service::Update(int64_t id, const CreateInput& in) {
     // A null stored date with an unchanged status is written as a present
     // empty text, as the row was read.
     std::string last_update =
-        in.Status != stored->Status ? text::Today() : stored->LastUpdateDate.value_or("");
+        in.Status != stored->Status ? sys::Today() : stored->LastUpdateDate.value_or("");
     UpdateJobApplicationParams p;
     static_cast<CreateJobApplicationParams&>(p) = Params(in, std::move(last_update));
     p.ID = id;

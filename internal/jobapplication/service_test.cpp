@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "internal/interviewround/service.hpp"
+#include "internal/sys/clock.hpp"
 #include "internal/testing/pause_after_read.hpp"
 #include "internal/testing/temp_dir.hpp"
-#include "internal/text/clock.hpp"
 
 namespace korvalo::jobapplication {
 namespace {
@@ -97,7 +97,7 @@ TEST_F(JobServiceTest, LastUpdateDateMovesOnlyWithTheStatus) {
   // 2025-06-15 12:00 local time.
   struct tm tm {};
   tm.tm_year = 125, tm.tm_mon = 5, tm.tm_mday = 15, tm.tm_hour = 12, tm.tm_isdst = -1;
-  text::ClockPin pin(std::chrono::system_clock::from_time_t(mktime(&tm)));
+  sys::ClockPin pin(std::chrono::system_clock::from_time_t(mktime(&tm)));
 
   auto a = s_->Create(Valid());
   ASSERT_TRUE(a);
@@ -127,7 +127,7 @@ TEST_F(JobServiceTest, LastUpdateDateMovesOnlyWithTheStatus) {
 TEST_F(JobServiceTest, OverlappingUpdatesDecideTheDateFromTheStatusTheyReplace) {
   struct tm tm {};
   tm.tm_year = 125, tm.tm_mon = 5, tm.tm_mday = 15, tm.tm_hour = 12, tm.tm_isdst = -1;
-  text::ClockPin pin(std::chrono::system_clock::from_time_t(mktime(&tm)));
+  sys::ClockPin pin(std::chrono::system_clock::from_time_t(mktime(&tm)));
   auto a = s_->Create(Valid());  // Applied, last update 2025-03-01
   ASSERT_TRUE(a);
 

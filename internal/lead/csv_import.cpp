@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "internal/lead/service.hpp"
-#include "internal/text/clock.hpp"
+#include "internal/sys/clock.hpp"
 #include "internal/text/csv_reader.hpp"
 #include "internal/text/trim.hpp"
 
@@ -39,12 +39,11 @@ Result<ImportResult> Service::ImportCSV(std::string_view data) {
   if (!header) return FailWrapped("read csv header", header.error());
   if (!*header) return Fail(fmt::format("read csv header: {}", text::kEndOfInput));
   if (!HeaderMatches(rec)) {
-    return Fail(fmt::format("csv header must be exactly: {}", fmt::join(kImportHeader, ",")),
-                ErrorCode::kInvalidArgument);
+    return Fail(fmt::format("csv header must be exactly: {}", fmt::join(kImportHeader, ",")));
   }
 
   // One date for the whole import, even one that runs across midnight.
-  const std::string today = text::Today();
+  const std::string today = sys::Today();
   ImportResult result;
   int64_t row = 1;  // the header
   for (;;) {

@@ -9,9 +9,9 @@
 #include "internal/db/open.hpp"
 #include "internal/lead/handler.hpp"
 #include "internal/lead/service.hpp"
+#include "internal/sys/clock.hpp"
 #include "internal/testing/fake_dialogs.hpp"
 #include "internal/testing/temp_dir.hpp"
-#include "internal/text/clock.hpp"
 
 namespace korvalo::lead {
 namespace {
@@ -29,7 +29,7 @@ const std::string kQuote = "extraneous or missing \" in quoted-field";
 
 // 2026-06-15T12:00:00Z: mid-day, so the local date is the 15th in any zone
 // within twelve hours of UTC.
-const text::TimePoint kPinned{std::chrono::seconds(1781524800)};
+const sys::TimePoint kPinned{std::chrono::seconds(1781524800)};
 
 class ImportTest : public testing::DbTest {
  protected:
@@ -63,7 +63,7 @@ class ImportTest : public testing::DbTest {
     ASSERT_TRUE(r) << r.error().message;
   }
 
-  text::ClockPin pin_{kPinned};
+  sys::ClockPin pin_{kPinned};
   std::unique_ptr<Queries> queries_;
   std::unique_ptr<Service> service_;
 };
@@ -178,7 +178,7 @@ TEST_F(ImportTest, StoredValues) {
   EXPECT_EQ(l.DealValue, std::nullopt);
   EXPECT_EQ(l.NextFollowUpDate, std::nullopt);
   EXPECT_EQ(l.Notes, std::nullopt);
-  EXPECT_EQ(l.LastUpdateDate, text::LocalDate(kPinned));
+  EXPECT_EQ(l.LastUpdateDate, sys::Today());  // under the fixture's pin
 
   // No duplicate check: a second import adds every lead again.
   ASSERT_TRUE(service_->ImportCSV(csv));

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "internal/bridge/bind.hpp"
-#include "internal/text/file.hpp"
+#include "internal/sys/file.hpp"
 
 namespace korvalo::lead {
 namespace {
@@ -111,7 +111,7 @@ Result<ImportResult> Handler::ImportLeadsFromCSV() {
   if (!path) return FailWrapped("open file picker", path.error());
   if (path->empty()) return ImportResult{};
 
-  auto data = text::ReadFile(*path);
+  auto data = sys::ReadFile(*path);
   if (!data) {
     dialogs_->ShowMessage(platform::MessageKind::kError, "Import failed", data.error().message);
     return FailWrapped("read csv file", data.error());

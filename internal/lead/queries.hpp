@@ -61,7 +61,7 @@ class Queries {
   explicit Queries(db::DBTX& db) : db_(&db) {}
 
   Result<Lead> CreateLead(const CreateLeadParams& p);
-  // Fails with db::kNoRows (code kNotFound) when no row has id.
+  // Fails with db::kNoRows when no row has id.
   Result<Lead> GetLead(int64_t id);
   Result<std::vector<Lead>> ListLeads();
   // The rows of ListLeads handed to each as views while the statement

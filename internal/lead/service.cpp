@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "internal/lead/enums.hpp"
-#include "internal/text/clock.hpp"
+#include "internal/sys/clock.hpp"
 #include "internal/text/quote.hpp"
 
 namespace korvalo::lead {
@@ -28,15 +28,14 @@ CreateLeadParams Params(const CreateInput& in, std::string last_update) {
 
 Status ValidateRequired(const CreateInput& in) {
   if (in.BusinessName.empty())
-    return Fail("business_name is required", ErrorCode::kInvalidArgument);
-  if (in.Status.empty()) return Fail("status is required", ErrorCode::kInvalidArgument);
+    return Fail("business_name is required");
+  if (in.Status.empty()) return Fail("status is required");
   return {};
 }
 
 Status ValidateStatus(const CreateInput& in) {
   if (!kStatuses.Contains(in.Status)) {
-    return Fail(fmt::format("status {} is not a valid status", text::Quote(in.Status)),
-                ErrorCode::kInvalidArgument);
+    return Fail(fmt::format("status {} is not a valid status", text::Quote(in.Status)));
   }
   return {};
 }
@@ -50,7 +49,7 @@ Status Validate(const CreateInput& in) {
 
 Result<Lead> Service::Create(const CreateInput& in) {
   if (auto s = Validate(in); !s) return std::unexpected(s.error());
-  auto r = q_->CreateLead(Params(in, text::Today()));
+  auto r = q_->CreateLead(Params(in, sys::Today()));
   if (!r) return FailWrapped("create lead", r.error());
   return r;
 }
@@ -79,7 +78,7 @@ Result<Lead> Service::Update(int64_t id, const UpdateInput& in) {
     auto stored = q.GetLead(id);
     if (!stored) return std::unexpected(stored.error());
     std::string last_update =
-        in.Status != stored->Status ? text::Today() : stored->LastUpdateDate.value_or("");
+        in.Status != stored->Status ? sys::Today() : stored->LastUpdateDate.value_or("");
     UpdateLeadParams p;
     static_cast<CreateLeadParams&>(p) = Params(in, std::move(last_update));
     p.ID = id;

@@ -4,9 +4,9 @@
 
 #include <thread>
 
+#include "internal/sys/clock.hpp"
 #include "internal/testing/pause_after_read.hpp"
 #include "internal/testing/temp_dir.hpp"
-#include "internal/text/clock.hpp"
 
 namespace korvalo::lead {
 namespace {
@@ -57,7 +57,7 @@ TEST_F(LeadServiceTest, LastUpdateDateIsCreationThenStatusChanges) {
   struct tm tm {};
   tm.tm_year = 125, tm.tm_mon = 0, tm.tm_mday = 31, tm.tm_hour = 23, tm.tm_min = 59;
   tm.tm_isdst = -1;
-  auto pin = std::make_unique<text::ClockPin>(std::chrono::system_clock::from_time_t(mktime(&tm)));
+  auto pin = std::make_unique<sys::ClockPin>(std::chrono::system_clock::from_time_t(mktime(&tm)));
   CreateInput in = Valid();
   in.Status = "Proposal Sent";
   in.DealValue = "about 2k, maybe";
@@ -68,7 +68,7 @@ TEST_F(LeadServiceTest, LastUpdateDateIsCreationThenStatusChanges) {
 
   tm.tm_mon = 1, tm.tm_mday = 2, tm.tm_isdst = -1;
   pin.reset();
-  pin = std::make_unique<text::ClockPin>(std::chrono::system_clock::from_time_t(mktime(&tm)));
+  pin = std::make_unique<sys::ClockPin>(std::chrono::system_clock::from_time_t(mktime(&tm)));
   in.Notes = "called";
   auto same = s_->Update(l->ID, in);
   ASSERT_TRUE(same);
@@ -93,7 +93,7 @@ TEST_F(LeadServiceTest, OverlappingUpdatesDecideTheDateFromTheStatusTheyReplace)
   auto l = s_->Create(Valid());
   ASSERT_TRUE(l);
   ASSERT_TRUE(pool_->Exec("UPDATE leads SET last_update_date = '2025-01-31'", {}));
-  text::ClockPin pin(std::chrono::system_clock::from_time_t(mktime(&tm)));
+  sys::ClockPin pin(std::chrono::system_clock::from_time_t(mktime(&tm)));
 
   testing::PauseAfterRead slow_db(*pool_, std::chrono::milliseconds(300));
   Queries slow_queries = New(slow_db);

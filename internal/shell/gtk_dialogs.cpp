@@ -185,7 +185,7 @@ Result<std::string> GtkDialogs::PickFolder(std::string_view title) {
   req->kind = Request::Kind::kFolder;
   req->title = title;
   Run(req);
-  if (!req->accepted) return Fail(std::string(kCancelledByUser), ErrorCode::kCancelled);
+  if (!req->accepted) return Fail(std::string(kCancelledByUser));
   return req->path;
 }
 
@@ -195,7 +195,7 @@ Result<std::string> GtkDialogs::PickFile(std::string_view title, const FileFilte
   req->title = title;
   req->filter = filter;
   Run(req);
-  if (!req->accepted) return Fail(std::string(kCancelledByUser), ErrorCode::kCancelled);
+  if (!req->accepted) return Fail(std::string(kCancelledByUser));
   return req->path;
 }
 

@@ -16,8 +16,9 @@
 #include <thread>
 
 #include "internal/bridge/parse.hpp"
-#include "internal/text/clock.hpp"
-#include "internal/text/file.hpp"
+#include "internal/sys/fd.hpp"
+#include "internal/sys/file.hpp"
+#include "internal/sys/log.hpp"
 
 namespace korvalo::shell {
 namespace {
@@ -26,44 +27,20 @@ constexpr std::string_view kAck = "ok\n";
 constexpr size_t kMaxMessage = 1 << 20;
 constexpr int kIoTimeoutMs = 5000;
 
-// A file descriptor closed on destruction.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-  Fd& operator=(Fd&& o) noexcept {
-    if (this != &o) {
-      Reset();
-      fd_ = std::exchange(o.fd_, -1);
-    }
-    return *this;
-  }
-  ~Fd() { Reset(); }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  void Reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
+using sys::Fd;
 
- private:
-  int fd_ = -1;
-};
-
-// Creates each missing component of path with mode 0700, then checks that
-// the last one is a directory of this user that nobody else may enter.
+// Creates path and each missing folder above it with mode 0700, then checks
+// that it is a directory of this user that nobody else may enter. Something
+// already at path is never created over: the check refuses it.
 Status MakePrivateDir(const std::string& path) {
-  for (size_t pos = 1; pos <= path.size(); ++pos) {
-    if (pos != path.size() && path[pos] != '/') continue;
-    std::string part = path.substr(0, pos);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      return FailWrapped("create instance dir", text::SysError("mkdir", part, errno));
-    }
-  }
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
-    return FailWrapped("create instance dir", text::SysError("lstat", path, errno));
+    if (auto made = sys::MakeDirs(path, 0700); !made) {
+      return FailWrapped("create instance dir", made.error());
+    }
+    if (::lstat(path.c_str(), &st) != 0) {
+      return FailWrapped("create instance dir", sys::SysError("lstat", path, errno));
+    }
   }
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
     return Fail("instance dir " + path + " is not a private folder of this user");
@@ -129,17 +106,6 @@ bool WaitFor(int fd, short events, int timeout_ms) {
   return n > 0;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    if (!WaitFor(fd, POLLOUT, kIoTimeoutMs)) return false;
-    ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 // Reads up to the first '\n' and returns the line without it; fails on
 // timeout, end of stream or a line past kMaxMessage.
 Result<std::string> ReadLine(int fd) {
@@ -195,10 +161,10 @@ struct InstanceLock::Impl {
       if (!launch) {
         // Only a process of this user reaches the socket; still, a bad
         // message must never take the running program down.
-        text::LogLine("instance socket: ignored a malformed hand-over: " + launch.error().message);
+        sys::LogLine("instance socket: ignored a malformed hand-over: " + launch.error().message);
         continue;
       }
-      if (!WriteAll(conn.get(), kAck)) continue;
+      if (sys::WriteAll(conn.get(), kAck, kIoTimeoutMs) != 0) continue;
       conn.Reset();
       if (on_launch) on_launch(*launch);
     }
@@ -221,11 +187,11 @@ Result<std::unique_ptr<InstanceLock>> InstanceLock::Acquire(const std::string& d
   std::string lock_path = dir + "/instance.lock";
   impl->lock_fd = Fd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!impl->lock_fd.valid()) {
-    return FailWrapped("take instance lock", text::SysError("open", lock_path, errno));
+    return FailWrapped("take instance lock", sys::SysError("open", lock_path, errno));
   }
   if (::flock(impl->lock_fd.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return std::unique_ptr<InstanceLock>();
-    return FailWrapped("take instance lock", text::SysError("flock", lock_path, errno));
+    return FailWrapped("take instance lock", sys::SysError("flock", lock_path, errno));
   }
 
   // Holding the lock, any socket file left is stale.
@@ -233,19 +199,19 @@ Result<std::unique_ptr<InstanceLock>> InstanceLock::Acquire(const std::string& d
   impl->listen_fd = Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!impl->listen_fd.valid()) {
     return FailWrapped("listen on instance socket",
-                       text::SysError("socket", impl->sock_path, errno));
+                       sys::SysError("socket", impl->sock_path, errno));
   }
   if (::bind(impl->listen_fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) != 0) {
-    return FailWrapped("listen on instance socket", text::SysError("bind", impl->sock_path, errno));
+    return FailWrapped("listen on instance socket", sys::SysError("bind", impl->sock_path, errno));
   }
   if (::listen(impl->listen_fd.get(), 16) != 0) {
     return FailWrapped("listen on instance socket",
-                       text::SysError("listen", impl->sock_path, errno));
+                       sys::SysError("listen", impl->sock_path, errno));
   }
   int pipe_fds[2];
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
     ::unlink(impl->sock_path.c_str());
-    return FailWrapped("listen on instance socket", text::SysError("pipe2", dir, errno));
+    return FailWrapped("listen on instance socket", sys::SysError("pipe2", dir, errno));
   }
   impl->wake_read = Fd(pipe_fds[0]);
   impl->wake_write = Fd(pipe_fds[1]);
@@ -277,11 +243,11 @@ Status HandOver(const std::string& dir, const Launch& launch, std::chrono::milli
   std::string last_error = "no attempt made";
   do {
     Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd.valid()) return std::unexpected(text::SysError("socket", addr->sun_path, errno));
+    if (!fd.valid()) return std::unexpected(sys::SysError("socket", addr->sun_path, errno));
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) != 0) {
-      last_error = text::SysError("connect", addr->sun_path, errno).message;
+      last_error = sys::SysError("connect", addr->sun_path, errno).message;
     } else {
-      if (WriteAll(fd.get(), message)) {
+      if (sys::WriteAll(fd.get(), message, kIoTimeoutMs) == 0) {
         auto ack = ReadLine(fd.get());
         if (ack && *ack + "\n" == kAck) return {};
       }

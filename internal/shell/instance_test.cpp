@@ -15,7 +15,7 @@
 #include <mutex>
 #include <regex>
 
-#include "internal/text/clock.hpp"
+#include "internal/sys/log.hpp"
 
 namespace korvalo::shell {
 namespace {
@@ -200,7 +200,7 @@ TEST(SecondLaunchLogTest, FormatsArgsAndStampsTheLine) {
   for (const Case& c : cases) EXPECT_EQ(FormatArgs(c.args), c.want);
 
   testing::internal::CaptureStderr();
-  text::LogLine("second instance launch attempted, args: " +
+  sys::LogLine("second instance launch attempted, args: " +
                 FormatArgs(std::vector<std::string>{"/opt/korvalo", "x"}));
   std::string line = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(std::regex_match(

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "internal/shell/paths.hpp"
-#include "internal/text/clock.hpp"
+#include "internal/sys/log.hpp"
 
 namespace korvalo::shell {
 namespace {
@@ -31,7 +31,7 @@ Result<Launched> ClaimInstance(const std::string& app_id, const Launch& me,
     auto sent = HandOver(*dir, me, std::chrono::milliseconds(300));
     if (sent) return Launched::kHandedOver;
     if (std::chrono::steady_clock::now() >= deadline) {
-      text::LogLine("second instance: cannot reach the running instance: " +
+      sys::LogLine("second instance: cannot reach the running instance: " +
                     sent.error().message);
       return Launched::kHandedOver;
     }

@@ -57,7 +57,7 @@ class FakeDialogs : public platform::Dialogs {
     titles_.emplace_back(title);
     if (answers_.empty() || !answers_.front()) {
       if (!answers_.empty()) answers_.pop_front();
-      return Fail(std::string(platform::kCancelledByUser), ErrorCode::kCancelled);
+      return Fail(std::string(platform::kCancelledByUser));
     }
     std::string p = *answers_.front();
     answers_.pop_front();

@@ -37,7 +37,7 @@ bool CsvReader::NextLine(Line* line) {
 Result<bool> CsvReader::Refuse(int64_t start_line, int64_t line, int64_t column,
                                CsvParseErrorKind kind) {
   last_error_ = CsvParseError{start_line, line, column, kind};
-  return Fail(last_error_.Message(), ErrorCode::kInvalidArgument);
+  return Fail(last_error_.Message());
 }
 
 Result<bool> CsvReader::Read(std::vector<std::string>* record) {

@@ -121,7 +121,7 @@ TEST(CsvReaderTest, ErrorDetailsAndEndIsSticky) {
   ASSERT_TRUE(r.Read(&rec).value());
   auto bad = r.Read(&rec);
   ASSERT_FALSE(bad);
-  EXPECT_EQ(bad.error().code, ErrorCode::kInvalidArgument);
+  EXPECT_EQ(bad.error().message, r.last_error().Message());
   EXPECT_EQ(r.last_error().start_line, 2);
   EXPECT_EQ(r.last_error().line, 3);
   EXPECT_EQ(r.last_error().column, 2);

@@ -16,8 +16,7 @@ constexpr auto kForcesQuotes = [] {
   return t;
 }();
 
-}  // namespace
-
+// True when field must be written in double quotes.
 bool CsvFieldNeedsQuotes(std::string_view field) {
   if (field.empty()) return false;
   const auto c0 = static_cast<unsigned char>(field[0]);
@@ -33,6 +32,7 @@ bool CsvFieldNeedsQuotes(std::string_view field) {
   return false;
 }
 
+// Appends field to out, quoted when CsvFieldNeedsQuotes says so.
 void AppendCsvField(std::string& out, std::string_view field) {
   if (!CsvFieldNeedsQuotes(field)) {
     out.append(field);
@@ -49,6 +49,8 @@ void AppendCsvField(std::string& out, std::string_view field) {
   out.push_back('"');
 }
 
+}  // namespace
+
 CsvWriter::CsvWriter(std::string* out) : out_(out) {}
 
 Status CsvWriter::Write(std::span<const std::string_view> fields) {
@@ -64,7 +66,7 @@ Status CsvWriter::Write(std::span<const std::string_view> fields) {
   } catch (const std::exception& e) {
     // Growing the buffer failed; leave no half-written record behind.
     out_->resize(size_before);
-    Error err{e.what(), ErrorCode::kInternal};
+    Error err{e.what()};
     if (status_) status_ = std::unexpected(err);
     return std::unexpected(std::move(err));
   }

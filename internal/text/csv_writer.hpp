@@ -14,12 +14,6 @@
 
 namespace korvalo::text {
 
-// True when field must be written in double quotes.
-bool CsvFieldNeedsQuotes(std::string_view field);
-
-// Appends field to out, quoted when CsvFieldNeedsQuotes says so.
-void AppendCsvField(std::string& out, std::string_view field);
-
 class CsvWriter {
  public:
   // Appends to *out, which must outlive the writer. Not thread-safe.

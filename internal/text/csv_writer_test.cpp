@@ -47,9 +47,9 @@ TEST(CsvWriterTest, FieldQuoting) {
   for (const FieldCase& c : kFieldCases) {
     SCOPED_TRACE(c.name);
     std::string out;
-    AppendCsvField(out, c.field);
-    EXPECT_EQ(out, c.want);
-    EXPECT_EQ(CsvFieldNeedsQuotes(c.field), c.want != c.field);
+    CsvWriter w(&out);
+    ASSERT_TRUE(w.Write({std::string_view(c.field)}));
+    EXPECT_EQ(out, c.want + "\n");
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include "internal/embed/embed.hpp"
 #include "internal/shell/asset_path.hpp"
-#include "internal/text/file.hpp"
+#include "internal/sys/file.hpp"
 
 namespace korvalo::devserver {
 
@@ -17,7 +17,7 @@ std::optional<AssetFile> AssetSource::Get(std::string_view url_path) const {
     out.data.assign(f->data);
     return out;
   }
-  auto data = text::ReadFile(dir_ + "/" + *rel);
+  auto data = sys::ReadFile(dir_ + "/" + *rel);
   if (!data) return std::nullopt;
   out.data = std::move(*data);
   return out;

@@ -18,7 +18,7 @@
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
 #include "internal/graph.hpp"
-#include "internal/text/clock.hpp"
+#include "internal/sys/log.hpp"
 #include "tools/devserver/assets.hpp"
 #include "tools/devserver/scripted_dialogs.hpp"
 
@@ -191,13 +191,13 @@ int main(int argc, char** argv) {
 
   auto pool = korvalo::db::Open(opt.db);
   if (!pool) {
-    korvalo::text::LogLine("open database: " + pool.error().message);
+    korvalo::sys::LogLine("open database: " + pool.error().message);
     return 1;
   }
   korvalo::devserver::ScriptedDialogs dialogs;
   korvalo::Graph graph(**pool, dialogs);
   if (auto s = graph.PrepareQueries(); !s) {
-    korvalo::text::LogLine(s.error().message);
+    korvalo::sys::LogLine(s.error().message);
     return 1;
   }
   korvalo::bridge::Registry registry;
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
   int port = opt.port == 0 ? svr.bind_to_any_port("127.0.0.1") : opt.port;
   if (opt.port != 0 && !svr.bind_to_port("127.0.0.1", opt.port)) port = -1;
   if (port <= 0) {
-    korvalo::text::LogLine(fmt::format("listen on 127.0.0.1:{}: cannot bind", opt.port));
+    korvalo::sys::LogLine(fmt::format("listen on 127.0.0.1:{}: cannot bind", opt.port));
     return 1;
   }
 

@@ -9,13 +9,13 @@ Result<std::string> ScriptedDialogs::Next() {
   DialogAnswer a;
   {
     std::lock_guard lock(mu_);
-    if (answers_.empty()) return Fail(std::string(platform::kCancelledByUser), ErrorCode::kCancelled);
+    if (answers_.empty()) return Fail(std::string(platform::kCancelledByUser));
     a = std::move(answers_.front());
     answers_.pop_front();
   }
   // Answer after a delay, as a person would; the calling worker waits.
   if (a.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.delay_ms));
-  if (a.cancel) return Fail(std::string(platform::kCancelledByUser), ErrorCode::kCancelled);
+  if (a.cancel) return Fail(std::string(platform::kCancelledByUser));
   return a.path;
 }
 

@@ -1,4 +1,4 @@
-#include "internal/text/file.hpp"
+#include "internal/sys/file.hpp"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -10,23 +10,20 @@
 #include <cctype>
 #include <new>
 
-namespace korvalo::text {
+#include "internal/sys/fd.hpp"
+
+namespace korvalo::sys {
 namespace {
 
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  // Closes now and reports the result, which a write must check.
-  int Close() {
-    int r = ::close(fd);
-    fd = -1;
-    return r;
-  }
-};
-
 std::atomic<uint64_t> g_temp_counter{0};
+
+// The folder part of path ("." when there is none, "/" for the root).
+std::string DirOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
 
 }  // namespace
 
@@ -37,15 +34,15 @@ Error SysError(std::string_view op, std::string_view path, int err) {
   std::string m;
   m.reserve(op.size() + path.size() + reason.size() + 3);
   m.append(op).append(" ").append(path).append(": ").append(reason);
-  return Error{std::move(m), ErrorCode::kInternal};
+  return Error{std::move(m)};
 }
 
 Result<std::string> ReadFile(const std::string& path) {
-  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (f.fd < 0) return std::unexpected(SysError("open", path, errno));
+  Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!f.valid()) return std::unexpected(SysError("open", path, errno));
   struct stat st {};
   size_t hint = 0;
-  if (::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+  if (::fstat(f.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     hint = static_cast<size_t>(st.st_size);
   }
   std::string data;
@@ -56,7 +53,7 @@ Result<std::string> ReadFile(const std::string& path) {
     size_t used = 0;
     for (;;) {
       if (used == data.size()) data.resize(data.size() * 2);
-      ssize_t n = ::read(f.fd, data.data() + used, data.size() - used);
+      ssize_t n = ::read(f.get(), data.data() + used, data.size() - used);
       if (n < 0) {
         if (errno == EINTR) continue;
         return std::unexpected(SysError("read", path, errno));
@@ -81,30 +78,41 @@ Status ReplaceFile(const std::string& path, std::string_view data) {
   // A hidden name of our own beside the target; O_EXCL makes it ours alone.
   std::string tmp;
   Fd f;
-  for (int attempt = 0; f.fd < 0; ++attempt) {
+  for (int attempt = 0; !f.valid(); ++attempt) {
     tmp = dir + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
           std::to_string(g_temp_counter.fetch_add(1));
-    f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (f.fd < 0 && (errno != EEXIST || attempt >= 100)) {
+    f = Fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!f.valid() && (errno != EEXIST || attempt >= 100)) {
       return std::unexpected(SysError("open", path, errno));
     }
   }
   auto fail = [&](std::string_view op, int err) {
-    if (f.fd >= 0) f.Close();
+    f.Reset();
     ::unlink(tmp.c_str());
     return std::unexpected(SysError(op, path, err));
   };
-  size_t off = 0;
-  while (off < data.size()) {
-    ssize_t n = ::write(f.fd, data.data() + off, data.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail("write", errno);
-    }
-    off += static_cast<size_t>(n);
-  }
-  if (f.Close() != 0) return fail("close", errno);
+  if (int err = WriteAll(f.get(), data); err != 0) return fail("write", err);
+  if (int err = f.Close(); err != 0) return fail("close", err);
   if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", errno);
+  return {};
+}
+
+Status MakeDirs(const std::string& dir, mode_t mode) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return {};
+    return std::unexpected(SysError("mkdir", dir, ENOTDIR));
+  }
+  std::string parent = DirOf(dir);
+  if (parent != dir && parent != "." && parent != "/") {
+    if (auto s = MakeDirs(parent, mode); !s) return s;
+  }
+  if (::mkdir(dir.c_str(), mode) != 0) {
+    int err = errno;
+    // Made meanwhile by someone else: as good as made here.
+    if (err == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+    return std::unexpected(SysError("mkdir", dir, err));
+  }
   return {};
 }
 
@@ -115,4 +123,4 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   return p;
 }
 
-}  // namespace korvalo::text
+}  // namespace korvalo::sys

@@ -1,4 +1,4 @@
-#include "internal/text/file.hpp"
+#include "internal/sys/file.hpp"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include "internal/testing/temp_dir.hpp"
 
-namespace korvalo::text {
+namespace korvalo::sys {
 namespace {
 
 using namespace std::string_literals;
@@ -87,4 +87,4 @@ TEST(FileTest, JoinPath) {
 }
 
 }  // namespace
-}  // namespace korvalo::text
+}  // namespace korvalo::sys

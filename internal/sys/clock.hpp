@@ -4,9 +4,8 @@
 
 #include <chrono>
 #include <string>
-#include <string_view>
 
-namespace korvalo::text {
+namespace korvalo::sys {
 
 using TimePoint = std::chrono::system_clock::time_point;
 
@@ -26,12 +25,8 @@ class ClockPin {
   TimePoint::rep previous_;
 };
 
-std::string LocalDate(TimePoint t);    // YYYY-MM-DD
-std::string Today();                   // LocalDate(Now())
+std::string Today();                   // YYYY-MM-DD of Now()
 std::string LogStamp(TimePoint t);     // YYYY/MM/DD HH:MM:SS
 std::string BackupStamp(TimePoint t);  // YYYYMMDD-HHMMSS
 
-// Writes "YYYY/MM/DD HH:MM:SS message\n" to standard error in one write.
-void LogLine(std::string_view message);
-
-}  // namespace korvalo::text
+}  // namespace korvalo::sys

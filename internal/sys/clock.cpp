@@ -1,14 +1,12 @@
-#include "internal/text/clock.hpp"
+#include "internal/sys/clock.hpp"
 
 #include <fmt/format.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <limits>
 
-namespace korvalo::text {
+namespace korvalo::sys {
 namespace {
 
 // The pinned time in ticks, or kUnpinned. One atomic, so a reader never sees
@@ -26,6 +24,11 @@ struct tm LocalTm(TimePoint t) {
   return tm;
 }
 
+std::string LocalDate(TimePoint t) {
+  struct tm tm = LocalTm(t);
+  return fmt::format("{:04d}-{:02d}-{:02d}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
 }  // namespace
 
 TimePoint Now() {
@@ -39,11 +42,6 @@ ClockPin::ClockPin(TimePoint t)
 
 // Restores whatever was in force before, so nested pins unwind correctly.
 ClockPin::~ClockPin() { g_pinned_ticks.store(previous_, std::memory_order_release); }
-
-std::string LocalDate(TimePoint t) {
-  struct tm tm = LocalTm(t);
-  return fmt::format("{:04d}-{:02d}-{:02d}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-}
 
 std::string Today() { return LocalDate(Now()); }
 
@@ -59,18 +57,4 @@ std::string BackupStamp(TimePoint t) {
                      tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
-void LogLine(std::string_view message) {
-  std::string line = LogStamp(Now());
-  line.push_back(' ');
-  line.append(message);
-  line.push_back('\n');
-  size_t off = 0;
-  while (off < line.size()) {
-    ssize_t n = ::write(STDERR_FILENO, line.data() + off, line.size() - off);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    off += static_cast<size_t>(n);
-  }
-}
-
-}  // namespace korvalo::text
+}  // namespace korvalo::sys

@@ -1,4 +1,4 @@
-#include "internal/text/clock.hpp"
+#include "internal/sys/clock.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace korvalo::text {
+namespace korvalo::sys {
 namespace {
 
 using std::chrono::milliseconds;
@@ -63,7 +63,8 @@ TEST(ClockTest, StampsInTheLocalZone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedTz tz(c.tz);
-    EXPECT_EQ(LocalDate(c.t), c.date);
+    ClockPin pin(c.t);
+    EXPECT_EQ(Today(), c.date);
     EXPECT_EQ(LogStamp(c.t), c.log);
     EXPECT_EQ(BackupStamp(c.t), c.backup);
   }
@@ -86,14 +87,5 @@ TEST(ClockTest, PinsNestAndRelease) {
   EXPECT_NE(Now(), At(1798772400));
 }
 
-TEST(ClockTest, LogLineWritesOneStampedLine) {
-  ScopedTz tz("UTC0");
-  ClockPin pin(At(1798772400));
-  testing::internal::CaptureStderr();
-  LogLine("resolve user config dir: $HOME is not defined");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "2027/01/01 03:00:00 resolve user config dir: $HOME is not defined\n");
-}
-
 }  // namespace
-}  // namespace korvalo::text
+}  // namespace korvalo::sys
