@@ -238,7 +238,8 @@ struct ExportFixture {
             "INSERT INTO job_applications (company_name, position, source_platform, job_url, "
             "location_type, city, employment_type, status, applied_date, last_update_date, "
             "next_action_date, cv_version, cover_letter_note, highlighted_project, salary_range, "
-            "priority, contact_name, contact_channel, notes) VALUES (?, ?, 'LinkedIn', ?, 'Hybrid', "
+            "priority, contact_name, contact_channel, notes) VALUES (?, ?, 'LinkedIn', ?, "
+            "'Hybrid', "
             "'Rotterdam', 'Full-time', 'Interview', ?, ?, ?, 'cv-2025-backend-v3', "
             "'Mentioned the open-source work, and the move', 'Realtime ledger service', "
             "'EUR 70-85k', 'High', ' Sanne de Vries', 'email', ?)",
@@ -261,7 +262,8 @@ struct ExportFixture {
       Check(conn->ExecScript("COMMIT").has_value(), "commit");
     }
 
-    job_queries = std::make_unique<korvalo::jobapplication::Queries>(korvalo::jobapplication::New(*pool));
+    job_queries =
+        std::make_unique<korvalo::jobapplication::Queries>(korvalo::jobapplication::New(*pool));
     job_service = std::make_unique<korvalo::jobapplication::Service>(
         korvalo::jobapplication::NewService(*job_queries));
     round_queries =

@@ -3,12 +3,12 @@
 // request bodies, the instance socket's hand-over lines, the dev server's
 // test endpoints.
 
+#include <rapidjson/document.h>
+
 #include <cstddef>
 #include <expected>
 #include <string>
 #include <string_view>
-
-#include <rapidjson/document.h>
 
 namespace korvalo::bridge {
 

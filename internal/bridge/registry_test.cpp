@@ -90,22 +90,23 @@ TEST_F(BridgeTest, RecordJsonShapeAndKeyOrder) {
       {std::string_view("bad \xff byte")}));
   auto r = Call(kJobs, "ListJobApplications", "[]");
   ASSERT_EQ(r.status, 200);
-  EXPECT_EQ(r.body,
-            R"([{"id":1,"company_name":"A\"c","position":"P",)"
-            R"("source_platform":{"String":"","Valid":false},"job_url":{"String":"","Valid":false},)"
-            R"("location_type":{"String":"","Valid":false},)"
-            R"("employment_type":{"String":"","Valid":false},"status":"Applied",)"
-            R"("applied_date":"2025-01-01","last_update_date":{"String":"","Valid":false},)"
-            R"("next_action_date":{"String":"","Valid":false},)"
-            R"("cv_version":{"String":"","Valid":false},)"
-            R"("cover_letter_note":{"String":"","Valid":false},)"
-            R"("highlighted_project":{"String":"","Valid":false},)"
-            R"("salary_range":{"String":"","Valid":false},"priority":{"String":"","Valid":false},)"
-            R"("contact_name":{"String":"","Valid":false},)"
-            R"("contact_channel":{"String":"","Valid":false},)"
-            "\"notes\":{\"String\":\"bad \xEF\xBF\xBD byte\",\"Valid\":true},"
-            R"("created_at":"2025-01-01T00:00:00.000Z","updated_at":"2025-01-01T00:00:00.000Z",)"
-            R"("city":{"String":"","Valid":false}}])");
+  EXPECT_EQ(
+      r.body,
+      R"([{"id":1,"company_name":"A\"c","position":"P",)"
+      R"("source_platform":{"String":"","Valid":false},"job_url":{"String":"","Valid":false},)"
+      R"("location_type":{"String":"","Valid":false},)"
+      R"("employment_type":{"String":"","Valid":false},"status":"Applied",)"
+      R"("applied_date":"2025-01-01","last_update_date":{"String":"","Valid":false},)"
+      R"("next_action_date":{"String":"","Valid":false},)"
+      R"("cv_version":{"String":"","Valid":false},)"
+      R"("cover_letter_note":{"String":"","Valid":false},)"
+      R"("highlighted_project":{"String":"","Valid":false},)"
+      R"("salary_range":{"String":"","Valid":false},"priority":{"String":"","Valid":false},)"
+      R"("contact_name":{"String":"","Valid":false},)"
+      R"("contact_channel":{"String":"","Valid":false},)"
+      "\"notes\":{\"String\":\"bad \xEF\xBF\xBD byte\",\"Valid\":true},"
+      R"("created_at":"2025-01-01T00:00:00.000Z","updated_at":"2025-01-01T00:00:00.000Z",)"
+      R"("city":{"String":"","Valid":false}}])");
   EXPECT_EQ(Call(kRounds, "ListAllInterviewRounds", "[]").body, "null");
   EXPECT_EQ(Call(kRounds, "ListInterviewRoundsByJobApplication", "[1]").body, "null");
   EXPECT_EQ(Call(kLeads, "ListLeads", "[]").body, "null");
@@ -135,8 +136,8 @@ TEST_F(BridgeTest, BadCallsGetClearErrorsAndWriteNothing) {
       {"garbage", "not json", 400, "TypeError", "invalid request body"},
       {"trailing garbage", "{\"name\":\"x\",\"args\":[]} x", 400, "TypeError",
        "invalid request body"},
-      {"invalid UTF-8", "{\"name\":\"" + create + "\",\"args\":[{\"BusinessName\":\"\xff\"}]}",
-       400, "TypeError", "invalid request body"},
+      {"invalid UTF-8", "{\"name\":\"" + create + "\",\"args\":[{\"BusinessName\":\"\xff\"}]}", 400,
+       "TypeError", "invalid request body"},
       {"body not an object", "[]", 400, "TypeError", "expected an object"},
       {"name missing", "{\"args\":[]}", 400, "TypeError", "\"name\" must be a string"},
       {"args not an array", "{\"name\":\"" + create + "\",\"args\":{}}", 400, "TypeError",
@@ -156,26 +157,28 @@ TEST_F(BridgeTest, BadCallsGetClearErrorsAndWriteNothing) {
       {"string id", "{\"name\":\"" + del + "\",\"args\":[\"1\"]}", 400, "TypeError",
        "must be an integer id, got string"},
       // Read as doubles, these would round to row 1, the smallest id, 0, 1000.
-      {"id with a fraction that rounds away", "{\"name\":\"" + del +
-       "\",\"args\":[1.0000000000000001]}", 400, "TypeError",
+      {"id with a fraction that rounds away",
+       "{\"name\":\"" + del + "\",\"args\":[1.0000000000000001]}", 400, "TypeError",
        "argument 1 of DeleteLead must be an integer id, got a number that is not one"},
       {"id one below int64", "{\"name\":\"" + del + "\",\"args\":[-9223372036854775809]}", 400,
        "TypeError", "must be an integer id"},
-      {"id underflowing to zero", "{\"name\":\"" + del + "\",\"args\":[1e-400]}", 400,
-       "TypeError", "must be an integer id"},
+      {"id underflowing to zero", "{\"name\":\"" + del + "\",\"args\":[1e-400]}", 400, "TypeError",
+       "must be an integer id"},
       {"id with an exponent", "{\"name\":\"" + del + "\",\"args\":[1e3]}", 400, "TypeError",
        "must be an integer id"},
       {"id written as 1.0", "{\"name\":\"" + del + "\",\"args\":[1.0]}", 400, "TypeError",
        "must be an integer id"},
       // No call nests deeper than 3; the reader stops at the bracket past 64
       // before building anything, however deep the body goes.
-      {"nesting at the limit", "{\"name\":\"" + create + "\",\"args\":[" + Nested(62, "[", "]") +
-       "]}", 400, "TypeError", "argument 1 of CreateLead must be an object, got array"},
-      {"arrays past the limit", "{\"name\":\"" + create + "\",\"args\":[" +
-       Nested(63, "[", "]") + "]}", 400, "TypeError",
+      {"nesting at the limit",
+       "{\"name\":\"" + create + "\",\"args\":[" + Nested(62, "[", "]") + "]}", 400, "TypeError",
+       "argument 1 of CreateLead must be an object, got array"},
+      {"arrays past the limit",
+       "{\"name\":\"" + create + "\",\"args\":[" + Nested(63, "[", "]") + "]}", 400, "TypeError",
        "invalid request body: nested deeper than 64 levels (at byte "},
-      {"objects past the limit", "{\"name\":\"" + create + "\",\"args\":[" +
-       Nested(63, "{\"a\":", "}") + "]}", 400, "TypeError", "nested deeper than 64 levels"},
+      {"objects past the limit",
+       "{\"name\":\"" + create + "\",\"args\":[" + Nested(63, "{\"a\":", "}") + "]}", 400,
+       "TypeError", "nested deeper than 64 levels"},
       {"131072 open brackets", std::string(131072, '['), 400, "TypeError",
        "invalid request body: nested deeper than 64 levels (at byte 64)"},
       {"required null is empty", "{\"name\":\"" + create + "\",\"args\":[{\"BusinessName\":null}]}",

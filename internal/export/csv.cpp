@@ -16,16 +16,30 @@ std::string_view NullString(const NullableText& v) {
   return v ? std::string_view(*v) : std::string_view();
 }
 
-using jobapplication::JobApplication;
 using interviewround::InterviewRound;
+using jobapplication::JobApplication;
 
-constexpr std::array<std::string_view, 21> kApplicationHeader = {
-    "id",          "company_name",      "position",          "source_platform",
-    "job_url",     "location_type",     "employment_type",   "status",
-    "applied_date", "last_update_date", "next_action_date",  "cv_version",
-    "cover_letter_note", "highlighted_project", "salary_range", "priority",
-    "contact_name", "contact_channel",  "notes",             "created_at",
-    "updated_at"};
+constexpr std::array<std::string_view, 21> kApplicationHeader = {"id",
+                                                                 "company_name",
+                                                                 "position",
+                                                                 "source_platform",
+                                                                 "job_url",
+                                                                 "location_type",
+                                                                 "employment_type",
+                                                                 "status",
+                                                                 "applied_date",
+                                                                 "last_update_date",
+                                                                 "next_action_date",
+                                                                 "cv_version",
+                                                                 "cover_letter_note",
+                                                                 "highlighted_project",
+                                                                 "salary_range",
+                                                                 "priority",
+                                                                 "contact_name",
+                                                                 "contact_channel",
+                                                                 "notes",
+                                                                 "created_at",
+                                                                 "updated_at"};
 
 constexpr std::array<std::string_view, 7> kRoundHeader = {
     "id", "job_application_id", "round_type", "round_date", "result", "notes", "created_at"};
@@ -57,8 +71,13 @@ std::array<std::string_view, 21> Fields(const JobApplication& a, std::string_vie
 
 std::array<std::string_view, 7> Fields(const InterviewRound& r, std::string_view id,
                                        std::string_view app_id) {
-  return {id, app_id, r.RoundType, NullString(r.RoundDate), NullString(r.Result),
-          NullString(r.Notes), r.CreatedAt};
+  return {id,
+          app_id,
+          r.RoundType,
+          NullString(r.RoundDate),
+          NullString(r.Result),
+          NullString(r.Notes),
+          r.CreatedAt};
 }
 
 // An upper bound of a record's bytes (unless quotes must be doubled): every

@@ -8,15 +8,16 @@
 namespace korvalo::csvexport {
 namespace {
 
-using jobapplication::JobApplication;
 using interviewround::InterviewRound;
+using jobapplication::JobApplication;
 
 const std::string kAppHeader =
     "id,company_name,position,source_platform,job_url,location_type,employment_type,status,"
     "applied_date,last_update_date,next_action_date,cv_version,cover_letter_note,"
     "highlighted_project,salary_range,priority,contact_name,contact_channel,notes,created_at,"
     "updated_at\n";
-const std::string kRoundHeader = "id,job_application_id,round_type,round_date,result,notes,created_at\n";
+const std::string kRoundHeader =
+    "id,job_application_id,round_type,round_date,result,notes,created_at\n";
 
 JobApplication App(int64_t id, std::string company) {
   JobApplication a;
@@ -86,9 +87,15 @@ TEST(ExportCsvTest, RecordsKeepListOrder) {
   EXPECT_NE(out.find("\n1,A,Dev"), std::string::npos);
   EXPECT_LT(out.find("\n1,A,"), out.find("\n2,B,"));
 
-  InterviewRound a{10, 4, "Technical", "2026-02-01", "Passed", "went \"well\"\nnext: onsite",
+  InterviewRound a{10,
+                   4,
+                   "Technical",
+                   "2026-02-01",
+                   "Passed",
+                   "went \"well\"\nnext: onsite",
                    "2026-02-01T09:00:00.000Z"};
-  InterviewRound b{11, 5, " HR", std::nullopt, std::nullopt, std::nullopt, "2026-02-02T09:00:00.000Z"};
+  InterviewRound b{
+      11, 5, " HR", std::nullopt, std::nullopt, std::nullopt, "2026-02-02T09:00:00.000Z"};
   EXPECT_EQ(BuildInterviewRoundsCSV({a, b}).value(),
             kRoundHeader +
                 "10,4,Technical,2026-02-01,Passed,\"went \"\"well\"\"\nnext: onsite\","

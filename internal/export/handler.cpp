@@ -37,9 +37,9 @@ Result<std::string> Handler::ExportToCSV() {
     return fail("write interview_rounds.csv", s.error());
   }
 
-  dialogs_->ShowMessage(platform::MessageKind::kInfo, "Export complete",
-                        fmt::format("Saved job_applications.csv and interview_rounds.csv to {}",
-                                    *folder));
+  dialogs_->ShowMessage(
+      platform::MessageKind::kInfo, "Export complete",
+      fmt::format("Saved job_applications.csv and interview_rounds.csv to {}", *folder));
   return folder;
 }
 

@@ -19,7 +19,8 @@ class Handler {
  public:
   // REQUIRES: the services and dialogs outlive the Handler. Holds no state
   // between calls; thread-safe as far as its services are.
-  Handler(jobapplication::Service& jobs, interviewround::Service& rounds, platform::Dialogs& dialogs)
+  Handler(jobapplication::Service& jobs, interviewround::Service& rounds,
+          platform::Dialogs& dialogs)
       : jobs_(&jobs), rounds_(&rounds), dialogs_(&dialogs) {}
 
   // Asks for a folder, reads both lists, writes job_applications.csv and

@@ -23,7 +23,8 @@ using testing::FakeDialogs;
 using testing::ReadFile;
 using testing::TempDir;
 
-const std::string kRoundHeader = "id,job_application_id,round_type,round_date,result,notes,created_at\n";
+const std::string kRoundHeader =
+    "id,job_application_id,round_type,round_date,result,notes,created_at\n";
 
 void Write(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -179,7 +180,8 @@ TEST_F(ExportTest, FailurePaths) {
   const Case cases[] = {
       {"cancelled picker", [] {}, true, "", "open folder picker: cancelled by user", ""},
       {"folder that does not exist", [] {}, false, missing,
-       "write job_applications.csv: open " + missing + "/job_applications.csv: no such file or directory",
+       "write job_applications.csv: open " + missing +
+           "/job_applications.csv: no such file or directory",
        "open " + missing + "/job_applications.csv: no such file or directory"},
       {"second file cannot be written",
        [&] { std::filesystem::create_directories(out_ + "/interview_rounds.csv/x"); }, false, out_,

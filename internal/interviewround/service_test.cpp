@@ -11,10 +11,11 @@ class RoundServiceTest : public testing::DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
-    ASSERT_TRUE(pool_->Exec("INSERT INTO job_applications (company_name, position, status, "
-                            "applied_date) VALUES ('A', 'B', 'Applied', '2025-01-01'), "
-                            "('C', 'D', 'Applied', '2025-01-02')",
-                            {}));
+    ASSERT_TRUE(
+        pool_->Exec("INSERT INTO job_applications (company_name, position, status, "
+                    "applied_date) VALUES ('A', 'B', 'Applied', '2025-01-01'), "
+                    "('C', 'D', 'Applied', '2025-01-02')",
+                    {}));
     q_.emplace(New(*pool_));
     s_.emplace(NewService(*q_));
   }
@@ -30,13 +31,21 @@ TEST_F(RoundServiceTest, ValidationComesBeforeTheExistenceCheck) {
     const char* want;
   };
   const Case cases[] = {
-      {"type empty, bad result", 1, {"", std::nullopt, "Won", std::nullopt},
+      {"type empty, bad result",
+       1,
+       {"", std::nullopt, "Won", std::nullopt},
        "round_type is required"},
-      {"missing app, bad result", 99, {"HR", std::nullopt, "Won", std::nullopt},
+      {"missing app, bad result",
+       99,
+       {"HR", std::nullopt, "Won", std::nullopt},
        "result \"Won\" is not a valid result"},
-      {"present empty result", 1, {"HR", std::nullopt, "", std::nullopt},
+      {"present empty result",
+       1,
+       {"HR", std::nullopt, "", std::nullopt},
        "result \"\" is not a valid result"},
-      {"missing app", 99, {"HR", std::nullopt, std::nullopt, std::nullopt},
+      {"missing app",
+       99,
+       {"HR", std::nullopt, std::nullopt, std::nullopt},
        "job_application 99 does not exist"},
   };
   for (const Case& c : cases) {
@@ -63,8 +72,8 @@ TEST_F(RoundServiceTest, ListOrders) {
   ASSERT_TRUE(by);
   std::vector<std::string> types;
   for (const auto& r : *by) types.push_back(r.RoundType);
-  EXPECT_EQ(types, (std::vector<std::string>{"empty date", "early", "late", "late twin",
-                                             "undated"}));
+  EXPECT_EQ(types,
+            (std::vector<std::string>{"empty date", "early", "late", "late twin", "undated"}));
   auto all = s_->ListAll();
   ASSERT_TRUE(all);
   std::vector<int64_t> ids;

@@ -55,7 +55,8 @@ TEST_F(JobServiceTest, ValidationOrderAndMessages) {
        "location_type \"Onsite-Padang\" is not a valid location type"},
       {"employment type", [](CreateInput& in) { in.EmploymentType = "Part-time"; },
        "employment_type \"Part-time\" is not a valid employment type"},
-      {"priority before location", [](CreateInput& in) {
+      {"priority before location",
+       [](CreateInput& in) {
          in.Priority = "Urgent";
          in.LocationType = "Mars";
        },

@@ -72,7 +72,7 @@ TEST_F(ImportTest, RecordsAndSkipReasons) {
   struct Case {
     const char* name;
     std::string csv;
-    std::vector<std::string> imported;          // business names, in order
+    std::vector<std::string> imported;  // business names, in order
     std::vector<std::pair<int64_t, std::string>> skipped;
   };
   const Case cases[] = {
@@ -160,7 +160,8 @@ TEST_F(ImportTest, HeaderFailuresWriteNothing) {
 TEST_F(ImportTest, StoredValues) {
   std::string csv = kHeader +
                     "\"Smith, \"\"Bob\"\" & Co\",  Bakery  ,   ,\tEmail\t,"
-                    "\" bob@example.com\",\xC2\xA0" "Maps,\"Web\r\nsite\"\n";
+                    "\" bob@example.com\",\xC2\xA0"
+                    "Maps,\"Web\r\nsite\"\n";
   auto r = service_->ImportCSV(csv);
   ASSERT_TRUE(r) << r.error().message;
   ASSERT_EQ(r->Imported, 1);
@@ -186,8 +187,9 @@ TEST_F(ImportTest, StoredValues) {
 }
 
 TEST_F(ImportTest, RefusedInsertsAreSkippedWithTheDatabaseMessage) {
-  Exec("CREATE TRIGGER refuse BEFORE INSERT ON leads WHEN NEW.business_name LIKE 'Bad%' "
-       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+  Exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON leads WHEN NEW.business_name LIKE 'Bad%' "
+      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
   auto r = service_->ImportCSV(kHeader + "Good,,,,,,\nBad one,,,,,,\nAlso good,,,,,,\n");
   ASSERT_TRUE(r) << r.error().message;
   EXPECT_EQ(r->Imported, 2);
@@ -214,15 +216,34 @@ TEST_F(ImportTest, HandlerPathsAndMessageBoxes) {
   const Case cases[] = {
       {"cancelled picker", true, "", "open file picker: cancelled by user", {}, 0},
       {"empty path", false, "", "", {}, 0},
-      {"file missing", false, missing, "read csv file: open " + missing + ": no such file or directory",
-       {{MessageKind::kError, "Import failed", "open " + missing + ": no such file or directory"}}, 0},
-      {"a folder", false, folder, "read csv file: read " + folder + ": is a directory",
-       {{MessageKind::kError, "Import failed", "read " + folder + ": is a directory"}}, 0},
-      {"header mismatch", false, bad_header, kHeaderMessage,
-       {{MessageKind::kError, "Import failed", kHeaderMessage}}, 0},
-      {"header only", false, header_only, "",
-       {{MessageKind::kInfo, "Import complete", "Imported 0 leads."}}, 0},
-      {"records skipped", false, good, "",
+      {"file missing",
+       false,
+       missing,
+       "read csv file: open " + missing + ": no such file or directory",
+       {{MessageKind::kError, "Import failed", "open " + missing + ": no such file or directory"}},
+       0},
+      {"a folder",
+       false,
+       folder,
+       "read csv file: read " + folder + ": is a directory",
+       {{MessageKind::kError, "Import failed", "read " + folder + ": is a directory"}},
+       0},
+      {"header mismatch",
+       false,
+       bad_header,
+       kHeaderMessage,
+       {{MessageKind::kError, "Import failed", kHeaderMessage}},
+       0},
+      {"header only",
+       false,
+       header_only,
+       "",
+       {{MessageKind::kInfo, "Import complete", "Imported 0 leads."}},
+       0},
+      {"records skipped",
+       false,
+       good,
+       "",
        {{MessageKind::kInfo, "Import complete",
          "Imported 2 leads. Skipped 2 rows:\nRow 3: expected 7 columns\n"
          "Row 5: business_name is required"}},
@@ -262,8 +283,9 @@ TEST_F(ImportTest, HandlerPathsAndMessageBoxes) {
 }
 
 TEST_F(ImportTest, DatabaseRefusingEverythingStillReportsComplete) {
-  Exec("CREATE TRIGGER refuse BEFORE INSERT ON leads "
-       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+  Exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON leads "
+      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
   FakeDialogs dialogs;
   Handler handler = NewHandler(*service_, dialogs);
   dialogs.Answer(Write("leads.csv", kHeader + "A,,,,,,\nB,,,,,,\n"));
@@ -283,7 +305,8 @@ TEST_F(ImportTest, BoundOperationJson) {
   Handler handler = NewHandler(*service_, dialogs);
   bridge::Registry registry;
   handler.Register(registry);
-  const std::string call = R"({"name":"korvalo/internal/lead.Handler.ImportLeadsFromCSV","args":[]})";
+  const std::string call =
+      R"({"name":"korvalo/internal/lead.Handler.ImportLeadsFromCSV","args":[]})";
 
   dialogs.Answer(Write("a.csv", kHeader + "A,,,,,,\n"));
   auto ok = registry.Handle(call);

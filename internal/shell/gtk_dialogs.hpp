@@ -22,7 +22,8 @@ class GtkDialogs final : public platform::Dialogs {
 
   Result<std::string> PickFolder(std::string_view title) override;
   Result<std::string> PickFile(std::string_view title, const platform::FileFilter& filter) override;
-  void ShowMessage(platform::MessageKind kind, std::string_view title, std::string_view text) override;
+  void ShowMessage(platform::MessageKind kind, std::string_view title,
+                   std::string_view text) override;
 
   struct Request;
   // Records the answer of a shown dialog and wakes its caller (GUI thread).

@@ -201,7 +201,7 @@ TEST(SecondLaunchLogTest, FormatsArgsAndStampsTheLine) {
 
   testing::internal::CaptureStderr();
   sys::LogLine("second instance launch attempted, args: " +
-                FormatArgs(std::vector<std::string>{"/opt/korvalo", "x"}));
+               FormatArgs(std::vector<std::string>{"/opt/korvalo", "x"}));
   std::string line = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(std::regex_match(
       line, std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} second instance launch attempted, )"

@@ -37,7 +37,7 @@ struct AppOptions {
   // The shell reads at most max_call_body + 1 bytes of a call's body; a
   // longer body reaches call cut to that length, for call to refuse.
   size_t max_call_body = 0;
-  std::vector<std::string> argv;        // handed to the running instance, if any
+  std::vector<std::string> argv;                 // handed to the running instance, if any
   InstanceLock::LaunchHandler on_second_launch;  // runs in the first instance
 };
 

@@ -31,8 +31,7 @@ Result<Launched> ClaimInstance(const std::string& app_id, const Launch& me,
     auto sent = HandOver(*dir, me, std::chrono::milliseconds(300));
     if (sent) return Launched::kHandedOver;
     if (std::chrono::steady_clock::now() >= deadline) {
-      sys::LogLine("second instance: cannot reach the running instance: " +
-                    sent.error().message);
+      sys::LogLine("second instance: cannot reach the running instance: " + sent.error().message);
       return Launched::kHandedOver;
     }
   }

@@ -17,8 +17,8 @@ std::atomic<TimePoint::rep> g_pinned_ticks{kUnpinned};
 struct tm LocalTm(TimePoint t) {
   // floor, not to_time_t: a time before the epoch with a fraction of a second
   // belongs to the earlier second.
-  time_t secs = static_cast<time_t>(
-      std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count());
+  time_t secs =
+      static_cast<time_t>(std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count());
   struct tm tm {};
   localtime_r(&secs, &tm);
   return tm;

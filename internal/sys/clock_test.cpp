@@ -57,8 +57,8 @@ TEST(ClockTest, StampsInTheLocalZone) {
        "2026/12/31 22:00:00", "20261231-220000"},
       {"fraction of a second is cut", "UTC0", At(1798772400, 999), "2027-01-01",
        "2027/01/01 03:00:00", "20270101-030000"},
-      {"before the epoch rounds down", "UTC0", At(0, -500), "1969-12-31",
-       "1969/12/31 23:59:59", "19691231-235959"},
+      {"before the epoch rounds down", "UTC0", At(0, -500), "1969-12-31", "1969/12/31 23:59:59",
+       "19691231-235959"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

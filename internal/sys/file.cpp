@@ -30,7 +30,8 @@ std::string DirOf(const std::string& path) {
 Error SysError(std::string_view op, std::string_view path, int err) {
   char buf[256];
   std::string reason = strerror_r(err, buf, sizeof buf);
-  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  if (!reason.empty())
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
   std::string m;
   m.reserve(op.size() + path.size() + reason.size() + 3);
   m.append(op).append(" ").append(path).append(": ").append(reason);

@@ -29,7 +29,8 @@ size_t EntryCount(const std::string& dir) {
 }
 
 TEST(FileTest, SysErrorLowerCasesTheReason) {
-  EXPECT_EQ(SysError("open", "/a/b.csv", ENOENT).message, "open /a/b.csv: no such file or directory");
+  EXPECT_EQ(SysError("open", "/a/b.csv", ENOENT).message,
+            "open /a/b.csv: no such file or directory");
   EXPECT_EQ(SysError("write", "/x", EACCES).message, "write /x: permission denied");
 }
 
@@ -41,7 +42,8 @@ TEST(FileTest, ReadFile) {
 
   auto missing = ReadFile(dir.Path("nope.csv"));
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().message, "open " + dir.Path("nope.csv") + ": no such file or directory");
+  EXPECT_EQ(missing.error().message,
+            "open " + dir.Path("nope.csv") + ": no such file or directory");
   auto folder = ReadFile(dir.Path());
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error().message, "read " + dir.Path() + ": is a directory");

@@ -46,7 +46,8 @@ class FakeDialogs : public platform::Dialogs {
     }
     return Next(title);
   }
-  void ShowMessage(platform::MessageKind kind, std::string_view title, std::string_view text) override {
+  void ShowMessage(platform::MessageKind kind, std::string_view title,
+                   std::string_view text) override {
     std::lock_guard lock(mu_);
     messages_.push_back({kind, std::string(title), std::string(text)});
   }

@@ -94,7 +94,7 @@ Result<bool> CsvReader::Read(std::vector<std::string>* record) {
         field.append(rest.substr(0, q));
         rest.remove_prefix(q + 1);
         col += static_cast<int64_t>(q) + 1;
-        if (rest.empty()) break;  // closing quote at the end of the line
+        if (rest.empty()) break;    // closing quote at the end of the line
         if (rest.front() == '"') {  // "" stands for one quote
           field.push_back('"');
           rest.remove_prefix(1);

@@ -23,13 +23,41 @@ const FieldCase kFieldCases[] = {
     {"trailing space bare", "Acme ", "Acme "},
     {"inner space bare", "a b", "a b"},
     {"leading tab quoted", "\tx", "\"\tx\""},
-    {"leading no-break space quoted", "\xC2\xA0" "x", "\"\xC2\xA0" "x\""},
-    {"leading NEL quoted", "\xC2\x85" "x", "\"\xC2\x85" "x\""},
-    {"leading ideographic space quoted", "\xE3\x80\x80" "x", "\"\xE3\x80\x80" "x\""},
-    {"leading zero-width space bare (not white space)", "\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x"},
-    {"leading BOM bare", "\xEF\xBB\xBF" "x", "\xEF\xBB\xBF" "x"},
-    {"leading invalid byte bare", "\xA0" "x", "\xA0" "x"},
-    {"leading file separator bare", "\x1c" "x", "\x1c" "x"},
+    {"leading no-break space quoted",
+     "\xC2\xA0"
+     "x",
+     "\"\xC2\xA0"
+     "x\""},
+    {"leading NEL quoted",
+     "\xC2\x85"
+     "x",
+     "\"\xC2\x85"
+     "x\""},
+    {"leading ideographic space quoted",
+     "\xE3\x80\x80"
+     "x",
+     "\"\xE3\x80\x80"
+     "x\""},
+    {"leading zero-width space bare (not white space)",
+     "\xE2\x80\x8B"
+     "x",
+     "\xE2\x80\x8B"
+     "x"},
+    {"leading BOM bare",
+     "\xEF\xBB\xBF"
+     "x",
+     "\xEF\xBB\xBF"
+     "x"},
+    {"leading invalid byte bare",
+     "\xA0"
+     "x",
+     "\xA0"
+     "x"},
+    {"leading file separator bare",
+     "\x1c"
+     "x",
+     "\x1c"
+     "x"},
     {"comma", "a,b", "\"a,b\""},
     {"quotes doubled", "say \"hi\"", "\"say \"\"hi\"\"\""},
     {"only a quote", "\"", "\"\"\"\""},

@@ -41,8 +41,8 @@ TEST(Utf8Test, DecodeRune) {
 }
 
 TEST(Utf8Test, AppendRuneRoundTripsAndReplacesInvalid) {
-  for (char32_t c : {U'\0', U'\x7f', U'\u0080', U'\u07ff', U'\u0800', U'\uffff', U'\U00010000',
-                     U'\U0010ffff'}) {
+  for (char32_t c :
+       {U'\0', U'\x7f', U'\u0080', U'\u07ff', U'\u0800', U'\uffff', U'\U00010000', U'\U0010ffff'}) {
     std::string s;
     AppendRune(s, c);
     Rune r = DecodeRune(s);
@@ -66,8 +66,12 @@ TEST(Utf8Test, ValidityAndReplacement) {
   const Case cases[] = {
       {"empty", "", true, ""},
       {"ASCII and multi-byte", "a\xc3\xa9\xf0\x9f\x98\x80", true, "a\xc3\xa9\xf0\x9f\x98\x80"},
-      {"each invalid byte replaced", "a\xff" "b\xe2\x82", false,
-       "a\xef\xbf\xbd" "b\xef\xbf\xbd\xef\xbf\xbd"},
+      {"each invalid byte replaced",
+       "a\xff"
+       "b\xe2\x82",
+       false,
+       "a\xef\xbf\xbd"
+       "b\xef\xbf\xbd\xef\xbf\xbd"},
       {"surrogate is three bad bytes", "\xed\xa0\x80", false,
        "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
   };

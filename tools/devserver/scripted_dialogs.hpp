@@ -29,7 +29,8 @@ class ScriptedDialogs : public platform::Dialogs {
  public:
   Result<std::string> PickFolder(std::string_view title) override;
   Result<std::string> PickFile(std::string_view title, const platform::FileFilter& filter) override;
-  void ShowMessage(platform::MessageKind kind, std::string_view title, std::string_view text) override;
+  void ShowMessage(platform::MessageKind kind, std::string_view title,
+                   std::string_view text) override;
 
   void Queue(std::vector<DialogAnswer> answers);
   std::vector<ShownMessage> Messages();
@@ -39,7 +40,7 @@ class ScriptedDialogs : public platform::Dialogs {
   Result<std::string> Next();
 
   std::mutex mu_;
-  std::deque<DialogAnswer> answers_;     // guarded by mu_
+  std::deque<DialogAnswer> answers_;    // guarded by mu_
   std::vector<ShownMessage> messages_;  // guarded by mu_
 };
 
