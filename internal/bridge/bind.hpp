@@ -2,8 +2,8 @@
 // Binders: register a handler's member function as a bound operation in one
 // line. The arguments are decoded by the parameter types (int64_t: an integer
 // id; an input struct: an object through its Fields()), then the call's result
-// is written: a list as an array or null, a record by the given writer, a
-// Status as null.
+// is written: a list (a vector, or Rows read as they are written) as an array
+// or null, a record by the given writer, a Status as null.
 //
 //   bridge::Binder b(r, "korvalo/internal/lead.Handler.", this);
 //   b.Bind("CreateLead", &Handler::CreateLead, WriteLead);
@@ -30,6 +30,10 @@ template <typename T>
 struct IsList : std::false_type {};
 template <typename T>
 struct IsList<Result<std::vector<T>>> : std::true_type {};
+template <typename T>
+struct IsRows : std::false_type {};
+template <typename V>
+struct IsRows<Rows<V>> : std::true_type {};
 
 template <typename T>
 CallStatus DecodeArg(const Args& args, size_t i, T& out) {
@@ -79,6 +83,8 @@ class Binder {
                      return ReplyStatus(result);
                    } else if constexpr (bind_detail::IsList<R>::value) {
                      return ReplyList(w, result, write...);
+                   } else if constexpr (bind_detail::IsRows<R>::value) {
+                     return ReplyRows(w, result, write...);
                    } else {
                      return Reply(w, result, write...);
                    }

@@ -86,7 +86,9 @@ CallStatus Args::Object(size_t i, std::span<const Field> fields) const {
   return {};
 }
 
-void Registry::Register(std::string name, Operation op) { ops_[std::move(name)] = std::move(op); }
+void Registry::Register(std::string name, Operation op) {
+  ops_[std::move(name)].op = std::move(op);
+}
 
 std::vector<std::string> Registry::Names() const {
   std::vector<std::string> names;
@@ -96,7 +98,7 @@ std::vector<std::string> Registry::Names() const {
 }
 
 std::string ErrorBody(std::string_view kind, std::string_view message) {
-  rapidjson::StringBuffer buf;
+  BodyBuffer buf(kind.size() + message.size() + 32);
   JsonWriter w(buf);
   w.StartObject();
   Key(w, "kind");
@@ -104,7 +106,7 @@ std::string ErrorBody(std::string_view kind, std::string_view message) {
   Key(w, "message");
   WriteText(w, message);
   w.EndObject();
-  return std::string(buf.GetString(), buf.GetSize());
+  return buf.Take();
 }
 
 Response TooLargeResponse() {
@@ -142,15 +144,20 @@ Response Registry::Handle(std::string_view request_body) const {
     if (auto msg = fail_hook_(name)) return Response{500, ErrorBody(kRuntimeError, *msg)};
   }
   std::string_view short_name = name.substr(name.rfind('.') + 1);
-  rapidjson::StringBuffer buf;
+  const Bound& bound = op->second;
+  const size_t last = bound.last_size.load(std::memory_order_relaxed);
+  // A little room over the last size: a list that grew by a few rows still
+  // fits, and so does the writer's reserve for the longest text.
+  BodyBuffer buf(last == 0 ? 0 : last + last / 16 + 4096);
   JsonWriter w(buf);
-  auto r = op->second(Args(short_name, *args), w);
+  auto r = bound.op(Args(short_name, *args), w);
   if (!r) {
     int status = r.error().kind == kTypeError ? 400 : 500;
     return Response{status, ErrorBody(r.error().kind, r.error().message)};
   }
   if (!w.IsComplete()) return Response{200, "null"};
-  return Response{200, std::string(buf.GetString(), buf.GetSize())};
+  bound.last_size.store(buf.size(), std::memory_order_relaxed);
+  return Response{200, buf.Take()};
 }
 
 }  // namespace korvalo::bridge

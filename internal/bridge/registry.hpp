@@ -6,6 +6,9 @@
 // unknown name, 400 TypeError for a malformed body or arguments, 500
 // RuntimeError carrying the operation's failure message unchanged.
 
+#include <rapidjson/document.h>
+
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -16,8 +19,6 @@
 #include <unordered_map>
 #include <variant>
 #include <vector>
-
-#include <rapidjson/document.h>
 
 #include "internal/bridge/json.hpp"
 #include "internal/error.hpp"
@@ -99,7 +100,13 @@ class Registry {
   std::vector<std::string> Names() const;
 
  private:
-  std::unordered_map<std::string, Operation> ops_;
+  struct Bound {
+    Operation op;
+    // The size of the last result: the next one's buffer starts that large,
+    // so a whole list is written without growing it.
+    mutable std::atomic<size_t> last_size{0};
+  };
+  std::unordered_map<std::string, Bound> ops_;
   FailHook fail_hook_;
 };
 
@@ -109,6 +116,31 @@ template <typename T, typename Write>
 CallStatus Reply(JsonWriter& w, const Result<T>& r, Write write) {
   if (!r) return RuntimeError(r.error());
   write(w, *r);
+  return {};
+}
+
+// A list to be read row by row: read(each) calls each(const View&) for every
+// row while the statement steps (the view is valid only during the call) and
+// returns the statement's failure.
+template <typename View>
+struct Rows {
+  std::function<Status(const std::function<Status(const View&)>&)> read;
+};
+
+// Writes a list as an array, row by row as it is read, or null when it has no
+// rows. A failure of the read fails the call; whatever was written is
+// dropped with it.
+template <typename View, typename Write>
+CallStatus ReplyRows(JsonWriter& w, const Rows<View>& rows, Write write) {
+  bool any = false;
+  Status s = rows.read([&](const View& row) -> Status {
+    if (!any) w.StartArray();
+    any = true;
+    write(w, row);
+    return {};
+  });
+  if (!s) return RuntimeError(s.error());
+  if (any) w.EndArray();
   return {};
 }
 

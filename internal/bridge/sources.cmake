@@ -4,5 +4,6 @@ list(APPEND KORVALO_BRIDGE_SOURCES
   internal/bridge/registry.cpp
 )
 list(APPEND KORVALO_TEST_SOURCES
+  internal/bridge/json_test.cpp
   internal/bridge/registry_test.cpp
 )

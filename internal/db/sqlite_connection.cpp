@@ -31,6 +31,11 @@ std::optional<std::string> Row::NullableText(int col) const {
   return std::string(Text(col));
 }
 
+std::optional<std::string_view> Row::NullableView(int col) const {
+  if (IsNull(col)) return std::nullopt;
+  return Text(col);
+}
+
 Result<std::unique_ptr<SqliteConnection>> SqliteConnection::Open(const std::string& path,
                                                                  int busy_timeout_ms) {
   sqlite3* raw = nullptr;

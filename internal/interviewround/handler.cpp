@@ -13,7 +13,9 @@ using bridge::WriteText;
 
 constexpr std::string_view kPrefix = "korvalo/internal/interviewround.Handler.";
 
-void WriteInterviewRound(bridge::JsonWriter& w, const InterviewRound& x) {
+// JSON form of a record or of a row view (a list being read), keys in record
+// order.
+const auto WriteInterviewRound = [](bridge::JsonWriter& w, const auto& x) {
   w.StartObject();
   Key(w, "id");
   w.Int64(x.ID);
@@ -30,7 +32,7 @@ void WriteInterviewRound(bridge::JsonWriter& w, const InterviewRound& x) {
   Key(w, "created_at");
   WriteText(w, x.CreatedAt);
   w.EndObject();
-}
+};
 
 }  // namespace
 

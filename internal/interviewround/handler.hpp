@@ -19,7 +19,10 @@ class Handler {
   Result<std::vector<InterviewRound>> ListInterviewRoundsByJobApplication(int64_t id) {
     return s_->ListByJobApplication(id);
   }
-  Result<std::vector<InterviewRound>> ListAllInterviewRounds() { return s_->ListAll(); }
+  // The whole list, read row by row as it is written: no records in between.
+  bridge::Rows<InterviewRoundView> ListAllInterviewRounds() {
+    return {[this](const auto& each) { return s_->Each(each); }};
+  }
   Result<InterviewRound> UpdateInterviewRound(int64_t id, const UpdateInput& in) {
     return s_->Update(id, in);
   }

@@ -20,24 +20,25 @@ constexpr std::array<std::string_view, 6> kNames{
     kCountJobApplicationsByID, kCreateInterviewRound, kListInterviewRoundsByJobApplication,
     kListAllInterviewRounds,   kUpdateInterviewRound, kDeleteInterviewRound};
 
-InterviewRound Scan(const db::Row& r) {
-  InterviewRound x;
+template <typename R = InterviewRound>
+R Scan(const db::Row& r) {
+  R x;
   x.ID = r.Int(0);
   x.JobApplicationID = r.Int(1);
   x.RoundType = r.Text(2);
-  x.RoundDate = r.NullableText(3);
-  x.Result = r.NullableText(4);
-  x.Notes = r.NullableText(5);
+  x.RoundDate = r.NullableView(3);
+  x.Result = r.NullableView(4);
+  x.Notes = r.NullableView(5);
   x.CreatedAt = r.Text(6);
   return x;
 }
 
 Result<InterviewRound> One(db::DBTX& db, std::string_view name, db::Params params) {
-  return db::QueryOne<InterviewRound>(db, db::NamedQuery(kFile, name), params, Scan);
+  return db::QueryOne<InterviewRound>(db, db::NamedQuery(kFile, name), params, Scan<>);
 }
 
 Result<std::vector<InterviewRound>> Many(db::DBTX& db, std::string_view name, db::Params params) {
-  return db::QueryAll<InterviewRound>(db, db::NamedQuery(kFile, name), params, Scan);
+  return db::QueryAll<InterviewRound>(db, db::NamedQuery(kFile, name), params, Scan<>);
 }
 
 }  // namespace
@@ -61,6 +62,11 @@ Result<std::vector<InterviewRound>> Queries::ListInterviewRoundsByJobApplication
 
 Result<std::vector<InterviewRound>> Queries::ListAllInterviewRounds() {
   return Many(*db_, kListAllInterviewRounds, {});
+}
+
+Status Queries::EachInterviewRound(const std::function<Status(const InterviewRoundView&)>& each) {
+  return db_->Query(db::NamedQuery(kFile, kListAllInterviewRounds), {},
+                    [&](const db::Row& r) { return each(Scan<InterviewRoundView>(r)); });
 }
 
 Result<InterviewRound> Queries::UpdateInterviewRound(const UpdateInterviewRoundParams& p) {

@@ -2,7 +2,9 @@
 // Queries: one named statement of queries.sql per operation, no logic.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "internal/db/dbtx.hpp"
@@ -11,15 +13,21 @@
 
 namespace korvalo::interviewround {
 
-struct InterviewRound {
+// The columns of an interview round in record order. Text and Opt own their bytes
+// in a InterviewRound and view a stepping statement's row in a InterviewRoundView.
+template <typename Text, typename Opt>
+struct InterviewRoundFields {
   int64_t ID = 0;
   int64_t JobApplicationID = 0;
-  std::string RoundType;
-  NullableText RoundDate;
-  NullableText Result;
-  NullableText Notes;
-  std::string CreatedAt;
+  Text RoundType;
+  Opt RoundDate;
+  Opt Result;
+  Opt Notes;
+  Text CreatedAt;
 };
+using InterviewRound = InterviewRoundFields<std::string, NullableText>;
+// Valid only inside the row callback that receives it.
+using InterviewRoundView = InterviewRoundFields<std::string_view, NullableTextView>;
 
 struct CreateInterviewRoundParams {
   int64_t JobApplicationID = 0;
@@ -46,6 +54,9 @@ class Queries {
   Result<std::vector<InterviewRound>> ListInterviewRoundsByJobApplication(
       int64_t job_application_id);
   Result<std::vector<InterviewRound>> ListAllInterviewRounds();
+  // The rows of ListAllInterviewRounds handed to each as views while the statement
+  // steps, with no record built; a failure of each stops it.
+  Status EachInterviewRound(const std::function<Status(const InterviewRoundView&)>& each);
   // Fails with db::kNoRows when no row has p.ID.
   Result<InterviewRound> UpdateInterviewRound(const UpdateInterviewRoundParams& p);
   Result<int64_t> DeleteInterviewRound(int64_t id);

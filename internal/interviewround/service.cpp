@@ -43,6 +43,12 @@ Result<std::vector<InterviewRound>> Service::ListAll() {
   return r;
 }
 
+Status Service::Each(const std::function<Status(const InterviewRoundView&)>& each) {
+  auto s = q_->EachInterviewRound(each);
+  if (!s) return FailWrapped("list all interview rounds", s.error());
+  return {};
+}
+
 Result<InterviewRound> Service::Update(int64_t id, const UpdateInput& in) {
   if (auto s = Validate(in); !s) return std::unexpected(s.error());
   auto r = q_->UpdateInterviewRound(

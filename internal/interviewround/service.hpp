@@ -3,6 +3,7 @@
 // of failures for interview rounds. Stateless besides its Queries; thread-safe.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ class Service {
   Result<std::vector<InterviewRound>> ListByJobApplication(int64_t job_application_id);
   // By application id, then round id.
   Result<std::vector<InterviewRound>> ListAll();
+  // The same list handed to each row by row as views, with no record built;
+  // fails as ListAll does, or with each's failure.
+  Status Each(const std::function<Status(const InterviewRoundView&)>& each);
   Result<InterviewRound> Update(int64_t id, const UpdateInput& in);
   Status Delete(int64_t id);
 

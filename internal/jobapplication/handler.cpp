@@ -13,8 +13,9 @@ using bridge::WriteText;
 
 constexpr std::string_view kPrefix = "korvalo/internal/jobapplication.Handler.";
 
-// JSON form of a record, keys in record order (city last).
-void WriteJobApplication(bridge::JsonWriter& w, const JobApplication& a) {
+// JSON form of a record or of a row view (a list being read), keys in record
+// order (city last).
+const auto WriteJobApplication = [](bridge::JsonWriter& w, const auto& a) {
   w.StartObject();
   Key(w, "id");
   w.Int64(a.ID);
@@ -61,7 +62,7 @@ void WriteJobApplication(bridge::JsonWriter& w, const JobApplication& a) {
   Key(w, "city");
   WriteNullable(w, a.City);
   w.EndObject();
-}
+};
 
 }  // namespace
 

@@ -14,7 +14,10 @@ class Handler {
   explicit Handler(Service& s) : s_(&s) {}
 
   Result<JobApplication> CreateJobApplication(const CreateInput& in) { return s_->Create(in); }
-  Result<std::vector<JobApplication>> ListJobApplications() { return s_->List(); }
+  // The whole list, read row by row as it is written: no records in between.
+  bridge::Rows<JobApplicationView> ListJobApplications() {
+    return {[this](const auto& each) { return s_->Each(each); }};
+  }
   Result<JobApplication> UpdateJobApplication(int64_t id, const CreateInput& in) {
     return s_->Update(id, in);
   }

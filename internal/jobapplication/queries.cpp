@@ -19,35 +19,36 @@ constexpr std::array<std::string_view, 5> kNames{kCreateJobApplication, kGetJobA
                                                  kDeleteJobApplication};
 
 // Columns in record order, city last.
-JobApplication Scan(const db::Row& r) {
-  JobApplication a;
+template <typename R = JobApplication>
+R Scan(const db::Row& r) {
+  R a;
   a.ID = r.Int(0);
   a.CompanyName = r.Text(1);
   a.Position = r.Text(2);
-  a.SourcePlatform = r.NullableText(3);
-  a.JobUrl = r.NullableText(4);
-  a.LocationType = r.NullableText(5);
-  a.EmploymentType = r.NullableText(6);
+  a.SourcePlatform = r.NullableView(3);
+  a.JobUrl = r.NullableView(4);
+  a.LocationType = r.NullableView(5);
+  a.EmploymentType = r.NullableView(6);
   a.Status = r.Text(7);
   a.AppliedDate = r.Text(8);
-  a.LastUpdateDate = r.NullableText(9);
-  a.NextActionDate = r.NullableText(10);
-  a.CvVersion = r.NullableText(11);
-  a.CoverLetterNote = r.NullableText(12);
-  a.HighlightedProject = r.NullableText(13);
-  a.SalaryRange = r.NullableText(14);
-  a.Priority = r.NullableText(15);
-  a.ContactName = r.NullableText(16);
-  a.ContactChannel = r.NullableText(17);
-  a.Notes = r.NullableText(18);
+  a.LastUpdateDate = r.NullableView(9);
+  a.NextActionDate = r.NullableView(10);
+  a.CvVersion = r.NullableView(11);
+  a.CoverLetterNote = r.NullableView(12);
+  a.HighlightedProject = r.NullableView(13);
+  a.SalaryRange = r.NullableView(14);
+  a.Priority = r.NullableView(15);
+  a.ContactName = r.NullableView(16);
+  a.ContactChannel = r.NullableView(17);
+  a.Notes = r.NullableView(18);
   a.CreatedAt = r.Text(19);
   a.UpdatedAt = r.Text(20);
-  a.City = r.NullableText(21);
+  a.City = r.NullableView(21);
   return a;
 }
 
 Result<JobApplication> One(db::DBTX& db, std::string_view name, db::Params params) {
-  return db::QueryOne<JobApplication>(db, db::NamedQuery(kFile, name), params, Scan);
+  return db::QueryOne<JobApplication>(db, db::NamedQuery(kFile, name), params, Scan<>);
 }
 
 }  // namespace
@@ -68,7 +69,13 @@ Result<JobApplication> Queries::GetJobApplication(int64_t id) {
 }
 
 Result<std::vector<JobApplication>> Queries::ListJobApplications() {
-  return db::QueryAll<JobApplication>(*db_, db::NamedQuery(kFile, kListJobApplications), {}, Scan);
+  return db::QueryAll<JobApplication>(*db_, db::NamedQuery(kFile, kListJobApplications), {},
+                                      Scan<>);
+}
+
+Status Queries::EachJobApplication(const std::function<Status(const JobApplicationView&)>& each) {
+  return db_->Query(db::NamedQuery(kFile, kListJobApplications), {},
+                    [&](const db::Row& r) { return each(Scan<JobApplicationView>(r)); });
 }
 
 Result<JobApplication> Queries::UpdateJobApplication(const UpdateJobApplicationParams& p) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "internal/db/dbtx.hpp"
@@ -12,30 +13,37 @@
 
 namespace korvalo::jobapplication {
 
-struct JobApplication {
+// The columns of an application in record order (city last). Text and Opt
+// own their bytes in a JobApplication and view a stepping statement's row in
+// a JobApplicationView.
+template <typename Text, typename Opt>
+struct JobApplicationFields {
   int64_t ID = 0;
-  std::string CompanyName;
-  std::string Position;
-  NullableText SourcePlatform;
-  NullableText JobUrl;
-  NullableText LocationType;
-  NullableText EmploymentType;
-  std::string Status;
-  std::string AppliedDate;
-  NullableText LastUpdateDate;
-  NullableText NextActionDate;
-  NullableText CvVersion;
-  NullableText CoverLetterNote;
-  NullableText HighlightedProject;
-  NullableText SalaryRange;
-  NullableText Priority;
-  NullableText ContactName;
-  NullableText ContactChannel;
-  NullableText Notes;
-  std::string CreatedAt;
-  std::string UpdatedAt;
-  NullableText City;
+  Text CompanyName;
+  Text Position;
+  Opt SourcePlatform;
+  Opt JobUrl;
+  Opt LocationType;
+  Opt EmploymentType;
+  Text Status;
+  Text AppliedDate;
+  Opt LastUpdateDate;
+  Opt NextActionDate;
+  Opt CvVersion;
+  Opt CoverLetterNote;
+  Opt HighlightedProject;
+  Opt SalaryRange;
+  Opt Priority;
+  Opt ContactName;
+  Opt ContactChannel;
+  Opt Notes;
+  Text CreatedAt;
+  Text UpdatedAt;
+  Opt City;
 };
+using JobApplication = JobApplicationFields<std::string, NullableText>;
+// Valid only inside the row callback that receives it.
+using JobApplicationView = JobApplicationFields<std::string_view, NullableTextView>;
 
 struct CreateJobApplicationParams {
   std::string CompanyName;
@@ -71,6 +79,9 @@ class Queries {
   // Fails with db::kNoRows when no row has id.
   Result<JobApplication> GetJobApplication(int64_t id);
   Result<std::vector<JobApplication>> ListJobApplications();
+  // The rows of ListJobApplications handed to each as views while the
+  // statement steps, with no record built; a failure of each stops it.
+  Status EachJobApplication(const std::function<Status(const JobApplicationView&)>& each);
   Result<JobApplication> UpdateJobApplication(const UpdateJobApplicationParams& p);
   Result<int64_t> DeleteJobApplication(int64_t id);
   // Compiles every statement these Queries run (see db::PrepareNamed).

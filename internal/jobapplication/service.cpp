@@ -79,6 +79,12 @@ Result<std::vector<JobApplication>> Service::List() {
   return r;
 }
 
+Status Service::Each(const std::function<Status(const JobApplicationView&)>& each) {
+  auto s = q_->EachJobApplication(each);
+  if (!s) return FailWrapped("list job applications", s.error());
+  return {};
+}
+
 Result<JobApplication> Service::Update(int64_t id, const CreateInput& in) {
   if (auto s = Validate(in); !s) return std::unexpected(s.error());
   const std::string get_context = fmt::format("get job application {}", id);

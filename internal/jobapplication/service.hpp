@@ -3,6 +3,7 @@
 // failures for job applications. Stateless besides its Queries; thread-safe.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ class Service {
   Result<JobApplication> Create(const CreateInput& in);
   // All applications, newest applied date first, then higher id first.
   Result<std::vector<JobApplication>> List();
+  // The same list handed to each row by row as views, with no record built;
+  // fails as List does, or with each's failure.
+  Status Each(const std::function<Status(const JobApplicationView&)>& each);
   // Replaces the whole row; last_update_date moves to today only when the
   // status changes.
   Result<JobApplication> Update(int64_t id, const CreateInput& in);

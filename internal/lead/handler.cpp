@@ -26,7 +26,9 @@ std::string ReportText(const ImportResult& r) {
   return m;
 }
 
-void WriteLead(bridge::JsonWriter& w, const Lead& l) {
+// JSON form of a record or of a row view (a list being read), keys in record
+// order.
+const auto WriteLead = [](bridge::JsonWriter& w, const auto& l) {
   w.StartObject();
   Key(w, "id");
   w.Int64(l.ID);
@@ -59,7 +61,7 @@ void WriteLead(bridge::JsonWriter& w, const Lead& l) {
   Key(w, "updated_at");
   WriteText(w, l.UpdatedAt);
   w.EndObject();
-}
+};
 
 // {"Imported": n, "Skipped": null | [{"Row": n, "Reason": "..."}, ...]}
 void WriteImportResult(bridge::JsonWriter& w, const ImportResult& r) {

@@ -17,7 +17,10 @@ class Handler {
   Handler(Service& s, platform::Dialogs& dialogs) : s_(&s), dialogs_(&dialogs) {}
 
   Result<Lead> CreateLead(const CreateInput& in) { return s_->Create(in); }
-  Result<std::vector<Lead>> ListLeads() { return s_->List(); }
+  // The whole list, read row by row as it is written: no records in between.
+  bridge::Rows<LeadView> ListLeads() {
+    return {[this](const auto& each) { return s_->Each(each); }};
+  }
   Result<Lead> UpdateLead(int64_t id, const UpdateInput& in) { return s_->Update(id, in); }
   Status DeleteLead(int64_t id) { return s_->Delete(id); }
 

@@ -17,28 +17,29 @@ constexpr std::string_view kDeleteLead = "DeleteLead";
 constexpr std::array<std::string_view, 5> kNames{kCreateLead, kGetLead, kListLeads, kUpdateLead,
                                                  kDeleteLead};
 
-Lead Scan(const db::Row& r) {
-  Lead l;
+template <typename R = Lead>
+R Scan(const db::Row& r) {
+  R l;
   l.ID = r.Int(0);
   l.BusinessName = r.Text(1);
-  l.Category = r.NullableText(2);
-  l.Location = r.NullableText(3);
-  l.ContactChannel = r.NullableText(4);
-  l.ContactHandle = r.NullableText(5);
-  l.Source = r.NullableText(6);
-  l.ProjectType = r.NullableText(7);
+  l.Category = r.NullableView(2);
+  l.Location = r.NullableView(3);
+  l.ContactChannel = r.NullableView(4);
+  l.ContactHandle = r.NullableView(5);
+  l.Source = r.NullableView(6);
+  l.ProjectType = r.NullableView(7);
   l.Status = r.Text(8);
-  l.DealValue = r.NullableText(9);
-  l.NextFollowUpDate = r.NullableText(10);
-  l.Notes = r.NullableText(11);
-  l.LastUpdateDate = r.NullableText(12);
+  l.DealValue = r.NullableView(9);
+  l.NextFollowUpDate = r.NullableView(10);
+  l.Notes = r.NullableView(11);
+  l.LastUpdateDate = r.NullableView(12);
   l.CreatedAt = r.Text(13);
   l.UpdatedAt = r.Text(14);
   return l;
 }
 
 Result<Lead> One(db::DBTX& db, std::string_view name, db::Params params) {
-  return db::QueryOne<Lead>(db, db::NamedQuery(kFile, name), params, Scan);
+  return db::QueryOne<Lead>(db, db::NamedQuery(kFile, name), params, Scan<>);
 }
 
 }  // namespace
@@ -55,7 +56,12 @@ Result<Lead> Queries::CreateLead(const CreateLeadParams& p) {
 Result<Lead> Queries::GetLead(int64_t id) { return One(*db_, kGetLead, {id}); }
 
 Result<std::vector<Lead>> Queries::ListLeads() {
-  return db::QueryAll<Lead>(*db_, db::NamedQuery(kFile, kListLeads), {}, Scan);
+  return db::QueryAll<Lead>(*db_, db::NamedQuery(kFile, kListLeads), {}, Scan<>);
+}
+
+Status Queries::EachLead(const std::function<Status(const LeadView&)>& each) {
+  return db_->Query(db::NamedQuery(kFile, kListLeads), {},
+                    [&](const db::Row& r) { return each(Scan<LeadView>(r)); });
 }
 
 Result<Lead> Queries::UpdateLead(const UpdateLeadParams& p) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "internal/db/dbtx.hpp"
@@ -12,23 +13,29 @@
 
 namespace korvalo::lead {
 
-struct Lead {
+// The columns of a lead in record order. Text and Opt own their bytes
+// in a Lead and view a stepping statement's row in a LeadView.
+template <typename Text, typename Opt>
+struct LeadFields {
   int64_t ID = 0;
-  std::string BusinessName;
-  NullableText Category;
-  NullableText Location;
-  NullableText ContactChannel;
-  NullableText ContactHandle;
-  NullableText Source;
-  NullableText ProjectType;
-  std::string Status;
-  NullableText DealValue;
-  NullableText NextFollowUpDate;
-  NullableText Notes;
-  NullableText LastUpdateDate;
-  std::string CreatedAt;
-  std::string UpdatedAt;
+  Text BusinessName;
+  Opt Category;
+  Opt Location;
+  Opt ContactChannel;
+  Opt ContactHandle;
+  Opt Source;
+  Opt ProjectType;
+  Text Status;
+  Opt DealValue;
+  Opt NextFollowUpDate;
+  Opt Notes;
+  Opt LastUpdateDate;
+  Text CreatedAt;
+  Text UpdatedAt;
 };
+using Lead = LeadFields<std::string, NullableText>;
+// Valid only inside the row callback that receives it.
+using LeadView = LeadFields<std::string_view, NullableTextView>;
 
 struct CreateLeadParams {
   std::string BusinessName;
@@ -57,6 +64,9 @@ class Queries {
   // Fails with db::kNoRows when no row has id.
   Result<Lead> GetLead(int64_t id);
   Result<std::vector<Lead>> ListLeads();
+  // The rows of ListLeads handed to each as views while the statement
+  // steps, with no record built; a failure of each stops it.
+  Status EachLead(const std::function<Status(const LeadView&)>& each);
   Result<Lead> UpdateLead(const UpdateLeadParams& p);
   Result<int64_t> DeleteLead(int64_t id);
   // Compiles every statement these Queries run (see db::PrepareNamed).

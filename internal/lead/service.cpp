@@ -60,6 +60,12 @@ Result<std::vector<Lead>> Service::List() {
   return r;
 }
 
+Status Service::Each(const std::function<Status(const LeadView&)>& each) {
+  auto s = q_->EachLead(each);
+  if (!s) return FailWrapped("list leads", s.error());
+  return {};
+}
+
 Result<Lead> Service::Update(int64_t id, const UpdateInput& in) {
   if (auto s = Validate(in); !s) return std::unexpected(s.error());
   const std::string get_context = fmt::format("get lead {}", id);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ class Service {
   Result<Lead> Create(const CreateInput& in);
   // Newest created first, ties by higher id.
   Result<std::vector<Lead>> List();
+  // The same list handed to each row by row as views, with no record built;
+  // fails as List does, or with each's failure.
+  Status Each(const std::function<Status(const LeadView&)>& each);
   // Replaces the whole row; last_update_date moves to today only when the
   // status changes.
   Result<Lead> Update(int64_t id, const UpdateInput& in);

@@ -64,6 +64,11 @@ struct PageScheme::PendingCall {
   WebKitURISchemeRequest* request;  // a ref, dropped on the GUI thread
   GInputStream* body;               // may be null
   CallReply reply;
+  // Timing, printed by the instrumented build only: from the request's
+  // arrival to its finish, and the call itself.
+  gint64 arrived_us = g_get_monotonic_time();
+  gint64 call_us = 0;
+  std::string name{};  // the start of the request, instrumented build only
 };
 
 Status PageScheme::Start() {
@@ -183,7 +188,12 @@ void PageScheme::RunCall(gpointer item, gpointer) {
     call->reply = {400, R"({"kind":"TypeError","message":"unreadable request body"})"};
   } else {
     try {
+      const gint64 t0 = g_get_monotonic_time();
       call->reply = call->scheme->call_(body);
+      call->call_us = g_get_monotonic_time() - t0;
+#ifdef KORVALO_INSTRUMENTED
+      call->name = body.substr(0, 120);
+#endif
     } catch (...) {
       call->reply = {500, R"({"kind":"RuntimeError","message":"internal error"})"};
     }
@@ -195,8 +205,15 @@ void PageScheme::RunCall(gpointer item, gpointer) {
 gboolean PageScheme::FinishCall(gpointer data) {
   auto* call = static_cast<PendingCall*>(data);
   if (!call->scheme->closing_.load()) {
+    const size_t bytes = call->reply.body.size();
     Respond(call->request, call->reply.status, "application/json",
             OwnedBytes(std::move(call->reply.body)));
+#ifdef KORVALO_INSTRUMENTED
+    g_print("bridge-call %" G_GINT64_FORMAT " %" G_GINT64_FORMAT " %zu %s\n",
+            g_get_monotonic_time() - call->arrived_us, call->call_us, bytes, call->name.c_str());
+#else
+    (void)bytes;
+#endif
   }
   g_object_unref(call->request);
   delete call;

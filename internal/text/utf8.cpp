@@ -1,5 +1,8 @@
 #include "internal/text/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace korvalo::text {
 
 Rune DecodeRune(std::string_view s) {
@@ -51,6 +54,15 @@ void AppendRune(std::string& out, char32_t c) {
 bool IsValidUtf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
+    // Skip ASCII eight bytes at a time: stored text is mostly ASCII, and
+    // every listed text passes through here.
+    while (i + 8 <= s.size()) {
+      uint64_t word;
+      std::memcpy(&word, s.data() + i, 8);
+      if ((word & 0x8080808080808080ull) != 0) break;
+      i += 8;
+    }
+    if (i >= s.size()) break;
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
       continue;

@@ -141,7 +141,7 @@ void AddTestEndpoints(httplib::Server& svr, korvalo::devserver::ScriptedDialogs&
     Json(res, 200, "null");
   });
   svr.Get("/__test/messages", [&](const httplib::Request&, httplib::Response& res) {
-    rapidjson::StringBuffer buf;
+    korvalo::bridge::BodyBuffer buf;
     korvalo::bridge::JsonWriter w(buf);
     w.StartArray();
     for (const auto& m : dialogs.Messages()) {
@@ -155,7 +155,7 @@ void AddTestEndpoints(httplib::Server& svr, korvalo::devserver::ScriptedDialogs&
       w.EndObject();
     }
     w.EndArray();
-    Json(res, 200, std::string(buf.GetString(), buf.GetSize()));
+    Json(res, 200, buf.Take());
   });
   svr.Delete("/__test/messages", [&](const httplib::Request&, httplib::Response& res) {
     dialogs.ClearMessages();
