@@ -12,13 +12,19 @@ namespace {
 
 std::string_view TypeName(const rapidjson::Value& v) {
   switch (v.GetType()) {
-    case rapidjson::kNullType: return "null";
+    case rapidjson::kNullType:
+      return "null";
     case rapidjson::kFalseType:
-    case rapidjson::kTrueType: return "boolean";
-    case rapidjson::kObjectType: return "object";
-    case rapidjson::kArrayType: return "array";
-    case rapidjson::kStringType: return "string";
-    case rapidjson::kNumberType: return "number";
+    case rapidjson::kTrueType:
+      return "boolean";
+    case rapidjson::kObjectType:
+      return "object";
+    case rapidjson::kArrayType:
+      return "array";
+    case rapidjson::kStringType:
+      return "string";
+    case rapidjson::kNumberType:
+      return "number";
   }
   return "value";
 }
@@ -40,8 +46,8 @@ std::unexpected<CallError> RuntimeError(const Error& e) {
 
 CallStatus Args::ExpectCount(size_t n) const {
   if (array_.Size() != n) {
-    return TypeError(fmt::format("{} takes {} argument{}, got {}", op_, n, n == 1 ? "" : "s",
-                                 array_.Size()));
+    return TypeError(
+        fmt::format("{} takes {} argument{}, got {}", op_, n, n == 1 ? "" : "s", array_.Size()));
   }
   return {};
 }
@@ -71,8 +77,8 @@ CallStatus Args::Object(size_t i, std::span<const Field> fields) const {
   }
   for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
     std::string_view key(it->name.GetString(), it->name.GetStringLength());
-    auto field = std::find_if(fields.begin(), fields.end(),
-                              [&](const Field& f) { return f.key == key; });
+    auto field =
+        std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.key == key; });
     if (field == fields.end()) continue;
     const auto& val = it->value;
     if (val.IsNull()) continue;
@@ -115,9 +121,7 @@ Response TooLargeResponse() {
 }
 
 Response Registry::Handle(std::string_view request_body) const {
-  auto type_error = [](std::string msg) {
-    return Response{400, ErrorBody(kTypeError, msg)};
-  };
+  auto type_error = [](std::string msg) { return Response{400, ErrorBody(kTypeError, msg)}; };
   if (request_body.size() > kMaxRequestBody) return TooLargeResponse();
   rapidjson::Document doc;
   if (auto parsed = ParseJson(request_body, doc); !parsed) {

@@ -61,9 +61,7 @@ SqliteConnection::~SqliteConnection() {
   sqlite3_close_v2(db_);
 }
 
-Error SqliteConnection::LastError() const {
-  return Error{sqlite3_errmsg(db_)};
-}
+Error SqliteConnection::LastError() const { return Error{sqlite3_errmsg(db_)}; }
 
 Result<sqlite3_stmt*> SqliteConnection::Statement(std::string_view sql) {
   if (auto it = cache_.find(sql); it != cache_.end()) return it->second;

@@ -27,8 +27,7 @@ CreateLeadParams Params(const CreateInput& in, std::string last_update) {
 }
 
 Status ValidateRequired(const CreateInput& in) {
-  if (in.BusinessName.empty())
-    return Fail("business_name is required");
+  if (in.BusinessName.empty()) return Fail("business_name is required");
   if (in.Status.empty()) return Fail("status is required");
   return {};
 }

@@ -34,9 +34,8 @@ struct Options {
 };
 
 int Usage() {
-  std::fputs(
-      "usage: korvalo-devserver --db PATH [--port N] [--assets DIR] [--test-endpoints]\n",
-      stderr);
+  std::fputs("usage: korvalo-devserver --db PATH [--port N] [--assets DIR] [--test-endpoints]\n",
+             stderr);
   return 2;
 }
 
@@ -76,11 +75,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
 // provider of known length is never compressed.
 void SetBody(httplib::Response& res, std::string body, std::string_view type) {
   auto data = std::make_shared<std::string>(std::move(body));
-  res.set_content_provider(
-      data->size(), std::string(type),
-      [data](size_t offset, size_t length, httplib::DataSink& sink) {
-        return sink.write(data->data() + offset, length);
-      });
+  res.set_content_provider(data->size(), std::string(type),
+                           [data](size_t offset, size_t length, httplib::DataSink& sink) {
+                             return sink.write(data->data() + offset, length);
+                           });
 }
 
 void Json(httplib::Response& res, int status, std::string body) {
@@ -165,7 +163,8 @@ void AddTestEndpoints(httplib::Server& svr, korvalo::devserver::ScriptedDialogs&
     rapidjson::Document doc;
     if (!korvalo::bridge::ParseJson(req.body, doc, {.require_utf8 = false}) || !doc.IsObject() ||
         !doc.HasMember("name") || !doc["name"].IsString()) {
-      return Json(res, 400, korvalo::bridge::ErrorBody("TypeError", "expected {name, message, times}"));
+      return Json(res, 400,
+                  korvalo::bridge::ErrorBody("TypeError", "expected {name, message, times}"));
     }
     std::string message = doc.HasMember("message") && doc["message"].IsString()
                               ? doc["message"].GetString()
@@ -212,8 +211,8 @@ int main(int argc, char** argv) {
   // handler turns into the bridge's own refusal. (httplib also answers 413
   // to a form-encoded body past 8 KiB; that one is left as it is.)
   svr.set_payload_max_length(korvalo::bridge::kMaxRequestBody);
-  svr.set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request& req, httplib::Response& res) {
+  svr.set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
         if (res.status != 413 ||
             req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
           return httplib::Server::HandlerResponse::Unhandled;
