@@ -57,7 +57,10 @@ export function StatusBadge({
 
 /** The status on its solid colours in small fixed-width letters, with the
  * age in days of `lastUpdate` ("Interview · 3d"); just the status when the
- * date is empty or unreadable. */
+ * date is empty or unreadable. In a cell too narrow for it, the status name
+ * is cut and the age stays whole. */
+const ageText = (age: number) => ` · ${age}d`;
+
 export function StatusAgeBadge({
   status,
   lastUpdate,
@@ -72,7 +75,20 @@ export function StatusAgeBadge({
   const age = ageInDays(lastUpdate, now);
   return (
     <StatusBadge status={status} kind={kind} className="max-w-full font-mono">
-      <span className="truncate">{age === null ? status : `${status} · ${age}d`}</span>
+      {age === null ? (
+        <span className="truncate">{status}</span>
+      ) : (
+        // Inline pieces, so the badge still reads as one line of text.
+        <span className="min-w-0 overflow-hidden whitespace-nowrap">
+          <span
+            className="inline-block truncate align-bottom"
+            style={{ maxWidth: `calc(100% - ${ageText(age).length}ch)` }}
+          >
+            {status}
+          </span>
+          {ageText(age)}
+        </span>
+      )}
     </StatusBadge>
   );
 }
