@@ -185,3 +185,86 @@ describe("header bar", () => {
     expect(await sort.textContent()).toBe("Default order");
   });
 });
+
+describe("choices made on the frame before the live page takes over", () => {
+  // Holds the live page's chunk until released, as a slow start does: only
+  // the prerendered frame and /theme.js are there meanwhile.
+  async function openHeld(options: Parameters<typeof k.open>[0] = {}) {
+    let release = () => {};
+    const released = new Promise<void>((resolve) => (release = resolve));
+    const page = await k.open({
+      ...options,
+      waitForApp: false,
+      before: (p) =>
+        p.route("**/assets/boot-*.js", async (route) => {
+          await released;
+          await route.continue();
+        }),
+    });
+    await page.locator("#root[data-frame] [data-slot=sidebar-item]").first().waitFor({ state: "attached" });
+    const takeOver = async () => {
+      release();
+      await page.waitForFunction(
+        () => (window as unknown as { korvaloEarly?: { live: boolean } }).korvaloEarly?.live === true,
+      );
+    };
+    return { page, takeOver };
+  }
+  const onFrame = (page: Page) => page.evaluate(() => document.querySelector("#root[data-frame]") !== null);
+
+  test("a section chosen in the sidebar is shown; the last choice wins", async () => {
+    const { page, takeOver } = await openHeld();
+    await jobsItem(page, "Table").click();
+    await jobsItem(page, "Kanban").click();
+    expect(await onFrame(page)).toBe(true);
+    // The frame marks the choice at once, and shows that it is busy.
+    expect(await jobsItem(page, "Kanban").getAttribute("aria-current")).toBe("page");
+    expect(await jobsItem(page, "Dashboard").getAttribute("aria-current")).toBeNull();
+    expect(await jobsItem(page, "Kanban").evaluate((el) => getComputedStyle(el).cursor)).toBe("progress");
+    await takeOver();
+    await page.locator("[data-slot=board-column]").first().waitFor();
+    expect(await jobsItem(page, "Kanban").getAttribute("aria-current")).toBe("page");
+    expect(await jobsItem(page, "Kanban").evaluate((el) => getComputedStyle(el).cursor)).toBe("pointer");
+    // The live page's own controls answer as before.
+    await leadsItem(page, "Table").click();
+    expect(await leadsItem(page, "Table").getAttribute("aria-current")).toBe("page");
+  });
+
+  test("the theme switch applies at once and the live page carries on from it", async () => {
+    const { page, takeOver } = await openHeld({ colorScheme: "light", storage: { "korvalo-sidebar-open": "true" } });
+    await page.getByRole("button", { name: "Dark theme" }).click();
+    expect(await onFrame(page)).toBe(true);
+    expect(await isDark(page)).toBe(true);
+    expect(await storage(page, "korvalo-theme")).toBe("dark");
+    await takeOver();
+    expect(await isDark(page)).toBe(true);
+    // One click on the live page switches once: the frame's listener is done.
+    await page.getByRole("button", { name: "Light theme" }).click();
+    expect(await isDark(page)).toBe(false);
+    expect(await storage(page, "korvalo-theme")).toBe("light");
+  });
+
+  test("the sidebar toggle and Ctrl+B apply at once and stay", async () => {
+    const { page, takeOver } = await openHeld();
+    await page.getByRole("button", { name: "Toggle Sidebar" }).click();
+    expect(await page.locator("[data-slot=sidebar]").evaluate((el) => el.getBoundingClientRect().width)).toBe(256);
+    await page.keyboard.press("Control+b");
+    await page.keyboard.press("Control+b");
+    expect(await onFrame(page)).toBe(true);
+    expect(await storage(page, "korvalo-sidebar-open")).toBe("true");
+    await takeOver();
+    expect(await sidebarState(page)).toBe("expanded");
+    await page.keyboard.press("Control+b");
+    expect(await sidebarState(page)).toBe("collapsed");
+    expect(await storage(page, "korvalo-sidebar-open")).toBe("false");
+  });
+
+  test("under 768 px a click on Sections opens the menu once the live page is there", async () => {
+    const { page, takeOver } = await openHeld({ viewport: { width: 700, height: 700 } });
+    await page.getByRole("button", { name: "Sections" }).click();
+    expect(await onFrame(page)).toBe(true);
+    await takeOver();
+    await page.getByRole("menuitem", { name: "Kanban" }).first().click();
+    await page.locator("[data-slot=board-column]").first().waitFor();
+  });
+});

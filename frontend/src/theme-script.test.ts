@@ -16,7 +16,10 @@ function runThemeScript(stored: string | null, systemDark: boolean) {
       matches: query === "(prefers-color-scheme: dark)" && systemDark,
     }),
   };
-  const document = { documentElement: { classList: { add: (c: string) => void classes.add(c) } } };
+  const document = {
+    documentElement: { classList: { add: (c: string) => void classes.add(c) } },
+    addEventListener: () => undefined,
+  };
   // The script is plain text served to the page as is; this runs that text.
   new Function("window", "document", themeScript)(window, document);
   return { theme: classes.has("dark") ? "dark" : "light", written: data.get("korvalo-theme") };

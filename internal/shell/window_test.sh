@@ -370,6 +370,49 @@ else
   fail "no window: $(cat "$err")"
 fi
 
+# --- a click during start-up is not lost ------------------------------------
+# With 5,000 applications, the jobs "Kanban" item is clicked as soon as the
+# window shows (on the prerendered frame, before the live page takes over,
+# when the machine is slow enough); the window must end up on the board, as
+# it does for the same click made once the page has settled.
+if [ "$page" = page ]; then
+  case_name=early-click
+  new_root early
+  start "$app"
+  if wait_window; then
+    close_window
+    sqlite3 "$db" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)
+      INSERT INTO job_applications (company_name, position, status, applied_date, last_update_date)
+      SELECT 'Company ' || i, 'Engineer', 'Applied', '2026-01-01', '2026-01-01' FROM n"
+    kanban() { xdotool mousemove --window "$wid" 24 96 click 1; }
+    start "$app"
+    if wait_window; then
+      wait_settled "$out/early-click-dashboard.png" || fail "page did not settle"
+      kanban
+      wait_settled "$out/early-click-late.png" || fail "page did not settle after the click"
+      close_window
+    else
+      fail "no window: $(cat "$err")"
+    fi
+    start "$app"
+    if wait_window; then
+      kanban
+      wait_settled "$out/early-click.png" || fail "page did not settle after the early click"
+      close_window
+      differ() { compare -fuzz 20% -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+      board=$(differ "$out/early-click.png" "$out/early-click-late.png")
+      dashboard=$(differ "$out/early-click.png" "$out/early-click-dashboard.png")
+      note "pixels differing from the board: $board; from the dashboard: $dashboard"
+      [ "${dashboard%.*}" -gt $((10 * ${board%.*} + 1000)) ] ||
+        fail "the early click was lost: the window does not show the board"
+    else
+      fail "no window: $(cat "$err")"
+    fi
+  else
+    fail "no window: $(cat "$err")"
+  fi
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "window tests: $failures failure(s); screenshots and logs in $out"
   exit 1

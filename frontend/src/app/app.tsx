@@ -9,7 +9,8 @@ import { LeadBoard } from "@/features/leads/lead-board";
 import { LeadDashboard } from "@/features/leads/lead-dashboard";
 import { LeadDialog } from "@/features/leads/lead-dialog";
 import { LeadTable } from "@/features/leads/lead-table";
-import { useCallback, useState } from "react";
+import { useCallback, useLayoutEffect, useState } from "react";
+import { markLive, readEarlyChoices } from "@/lib/early";
 import { PREF_KEYS, writeHintDismissed, type Prefs } from "@/lib/prefs";
 import { useExportToCSV } from "@/lib/queries";
 import { ViewErrorBoundary } from "./error-boundary";
@@ -73,7 +74,10 @@ function SectionView({ tips }: { tips: Tips }) {
 
 function Frame({ prefs }: { prefs: Prefs }) {
   const ui = useUiState();
-  const sidebar = useSidebar(prefs.sidebarOpen);
+  // A toggle made on the frame after the preferences were read wins.
+  const [early] = useState(readEarlyChoices);
+  useLayoutEffect(markLive, []);
+  const sidebar = useSidebar(early.sidebarOpen ?? prefs.sidebarOpen);
   const { theme, toggle: toggleTheme } = useTheme();
   const [jobTipDismissed, dismissJobTip] = useTipDismissed(prefs.kanbanHintDismissed, PREF_KEYS.kanbanHintDismissed);
   const [leadTipDismissed, dismissLeadTip] = useTipDismissed(
@@ -103,6 +107,7 @@ function Frame({ prefs }: { prefs: Prefs }) {
             section={ui.section}
             onToggleSidebar={sidebar.toggle}
             onSelectSection={ui.setSection}
+            sectionsMenuOpen={early.sectionsMenu}
             jobSettings={ui.jobSettings}
             onJobSettings={ui.setJobSettings}
             leadActiveOnly={ui.leadActiveOnly}

@@ -23,12 +23,20 @@ import { SECTION_GROUPS } from "./sidebar";
 import type { Section } from "./ui-state";
 
 /** Below 768 px, where the sidebar is hidden, the way to the other sections. */
-function SectionsMenu({ section, onSelect }: { section: Section; onSelect: (s: Section) => void }) {
+function SectionsMenu({
+  section,
+  onSelect,
+  initiallyOpen,
+}: {
+  section: Section;
+  onSelect: (s: Section) => void;
+  initiallyOpen: boolean;
+}) {
   const labelId = useId();
   return (
-    <DropdownMenu>
+    <DropdownMenu defaultOpen={initiallyOpen}>
       <DropdownMenuTrigger asChild>
-        <Button variant="ghost" size="sm" className="md:hidden">
+        <Button variant="ghost" size="sm" className="md:hidden" data-early="sections">
           <MenuIcon aria-hidden="true" />
           Sections
         </Button>
@@ -77,6 +85,7 @@ export function HeaderBar({
   section,
   onToggleSidebar,
   onSelectSection,
+  sectionsMenuOpen = false,
   jobSettings,
   onJobSettings,
   leadActiveOnly,
@@ -85,6 +94,8 @@ export function HeaderBar({
   section: Section;
   onToggleSidebar: () => void;
   onSelectSection: (s: Section) => void;
+  /** Opens the Sections menu at once (it was clicked on the frame). */
+  sectionsMenuOpen?: boolean;
   jobSettings: JobSettings;
   onJobSettings: (patch: Partial<JobSettings>) => void;
   leadActiveOnly: boolean;
@@ -94,11 +105,11 @@ export function HeaderBar({
   const leadsTools = section === "lead-kanban" || section === "lead-table";
   return (
     <header className="flex h-12 shrink-0 items-center gap-3 border-b px-3">
-      <Button variant="ghost" size="icon-sm" onClick={onToggleSidebar}>
+      <Button variant="ghost" size="icon-sm" onClick={onToggleSidebar} data-early="sidebar">
         <PanelLeftIcon />
         <span className="sr-only">Toggle Sidebar</span>
       </Button>
-      <SectionsMenu section={section} onSelect={onSelectSection} />
+      <SectionsMenu section={section} onSelect={onSelectSection} initiallyOpen={sectionsMenuOpen} />
       {jobsTools && (
         <>
           <OptionSelect

@@ -64,7 +64,10 @@ function SidebarItem({
           data-slot="sidebar-item"
           data-active={active}
           aria-current={active ? "page" : undefined}
-          className={cn(ITEM_CLASSES, active && "bg-sidebar-accent font-medium text-sidebar-accent-foreground")}
+          className={cn(
+            ITEM_CLASSES,
+            "data-[active=true]:bg-sidebar-accent data-[active=true]:font-medium data-[active=true]:text-sidebar-accent-foreground",
+          )}
           {...props}
         >
           <Icon className={cn("size-4 shrink-0", spin && "animate-spin")} aria-hidden="true" />
@@ -84,7 +87,7 @@ function ThemeItem({ open, theme, onClick }: { open: boolean; theme: Theme; onCl
   return (
     <Tooltip>
       <TooltipTrigger asChild>
-        <button type="button" data-slot="sidebar-item" className={ITEM_CLASSES} onClick={onClick}>
+        <button type="button" data-slot="sidebar-item" data-early="theme" className={ITEM_CLASSES} onClick={onClick}>
           <MoonIcon className="size-4 shrink-0 dark:hidden" aria-hidden="true" />
           <SunIcon className="hidden size-4 shrink-0 dark:block" aria-hidden="true" />
           <span className="truncate dark:hidden">Dark theme</span>
@@ -152,6 +155,8 @@ export function Sidebar({
                   label={item.label}
                   tooltip={item.label}
                   active={section === item.section}
+                  data-early="section"
+                  data-section={item.section}
                   onClick={() => onSelect(item.section)}
                 />
               ))}

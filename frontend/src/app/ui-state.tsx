@@ -1,6 +1,7 @@
 // The page's in-memory interface state: reset at every start, shared by the
 // frame and the views.
 import { createContext, useContext, useMemo, useState, type ReactNode } from "react";
+import { readEarlyChoices } from "@/lib/early";
 import type { JobApplication, Lead } from "@/lib/records";
 import { INITIAL_JOB_SETTINGS, type JobSettings } from "@/lib/view-settings";
 
@@ -13,6 +14,15 @@ export const SECTIONS = [
   "lead-table",
 ] as const;
 export type Section = (typeof SECTIONS)[number];
+
+const isSection = (s: string | null): s is Section => SECTIONS.some((known) => known === s);
+
+/** The jobs dashboard, unless a section was chosen on the frame before the
+ * live page took over. */
+function initialSection(): Section {
+  const early = readEarlyChoices().section;
+  return isSection(early) ? early : "job-dashboard";
+}
 
 interface UiState {
   section: Section;
@@ -30,7 +40,7 @@ interface UiState {
 const UiStateContext = createContext<UiState | null>(null);
 
 export function UiStateProvider({ children }: { children: ReactNode }) {
-  const [section, setSection] = useState<Section>("job-dashboard");
+  const [section, setSection] = useState<Section>(initialSection);
   const [jobSettings, setJobSettingsState] = useState<JobSettings>(INITIAL_JOB_SETTINGS);
   const [leadActiveOnly, setLeadActiveOnly] = useState(true);
   const [openApplication, setOpenApplication] = useState<JobApplication | null>(null);
