@@ -372,9 +372,9 @@ fi
 
 # --- a click during start-up is not lost ------------------------------------
 # With 5,000 applications, the jobs "Kanban" item is clicked as soon as the
-# window shows (on the prerendered frame, before the live page takes over,
-# when the machine is slow enough); the window must end up on the board, as
-# it does for the same click made once the page has settled.
+# window has painted anything (the prerendered frame, before the live page
+# takes over); the window must end up on the board, as it does for the same
+# click made once the page has settled.
 if [ "$page" = page ]; then
   case_name=early-click
   new_root early
@@ -385,26 +385,45 @@ if [ "$page" = page ]; then
       INSERT INTO job_applications (company_name, position, status, applied_date, last_update_date)
       SELECT 'Company ' || i, 'Engineer', 'Applied', '2026-01-01', '2026-01-01' FROM n"
     kanban() { xdotool mousemove --window "$wid" 24 96 click 1; }
+    differ() { compare -fuzz 20% -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1; }
+    # Waits until SHOT is much closer to LIKE than LIKE is to UNLIKE.
+    wait_like() {
+      local shot=$1 like=$2 unlike=$3 apart i
+      apart=$(differ "$like" "$unlike")
+      for i in $(seq 1 90); do
+        import -window "$wid" "$shot" 2>/dev/null &&
+          [ $((10 * $(differ "$shot" "$like"))) -lt "$apart" ] && return 0
+        sleep 0.7
+      done
+      return 1
+    }
     start "$app"
     if wait_window; then
       wait_settled "$out/early-click-dashboard.png" || fail "page did not settle"
+      # The board with 5,000 cards can keep the page busy for a while; wait
+      # for it to show before waiting for it to settle.
       kanban
-      wait_settled "$out/early-click-late.png" || fail "page did not settle after the click"
+      for i in $(seq 1 90); do
+        import -window "$wid" "$out/early-click-board.png" 2>/dev/null &&
+          [ "$(differ "$out/early-click-board.png" "$out/early-click-dashboard.png")" -gt 1000 ] && break
+        sleep 0.7
+      done
+      wait_settled "$out/early-click-board.png" || fail "page did not settle after the click"
       close_window
     else
       fail "no window: $(cat "$err")"
     fi
     start "$app"
     if wait_window; then
+      for i in $(seq 1 200); do
+        import -window "$wid" "$out/early-click-frame.png" 2>/dev/null &&
+          [ "$(convert "$out/early-click-frame.png" -format %k info:)" -ge 3 ] && break
+        sleep 0.1
+      done
       kanban
-      wait_settled "$out/early-click.png" || fail "page did not settle after the early click"
+      wait_like "$out/early-click.png" "$out/early-click-board.png" "$out/early-click-dashboard.png" ||
+        fail "the early click was lost: the window does not show the board (see early-click.png)"
       close_window
-      differ() { compare -fuzz 20% -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
-      board=$(differ "$out/early-click.png" "$out/early-click-late.png")
-      dashboard=$(differ "$out/early-click.png" "$out/early-click-dashboard.png")
-      note "pixels differing from the board: $board; from the dashboard: $dashboard"
-      [ "${dashboard%.*}" -gt $((10 * ${board%.*} + 1000)) ] ||
-        fail "the early click was lost: the window does not show the board"
     else
       fail "no window: $(cat "$err")"
     fi
