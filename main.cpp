@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "graph.hpp"
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
 #include "internal/embed/embed.hpp"
-#include "internal/graph.hpp"
 #include "internal/shell/instance.hpp"
 #include "internal/shell/paths.hpp"
 #include "internal/shell/shell.hpp"

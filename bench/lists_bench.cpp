@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "bench/ratio_reporter.hpp"
+#include "graph.hpp"
 #include "internal/bridge/registry.hpp"
 #include "internal/db/named.hpp"
 #include "internal/db/open.hpp"
-#include "internal/graph.hpp"
 #include "internal/testing/fake_dialogs.hpp"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "internal/graph.hpp"
+#include "graph.hpp"
+#include "internal/testing/db_test.hpp"
 #include "internal/testing/fake_dialogs.hpp"
-#include "internal/testing/temp_dir.hpp"
 
 namespace korvalo::bridge {
 namespace {

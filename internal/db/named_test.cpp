@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "internal/testing/temp_dir.hpp"
+#include "internal/testing/db_test.hpp"
 
 namespace korvalo::db {
 namespace {

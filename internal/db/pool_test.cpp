@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "internal/lead/service.hpp"
-#include "internal/testing/temp_dir.hpp"
+#include "internal/testing/db_test.hpp"
 
 namespace korvalo::db {
 namespace {

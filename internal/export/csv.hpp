@@ -7,7 +7,7 @@
 #include "internal/error.hpp"
 #include "internal/interviewround/queries.hpp"
 #include "internal/jobapplication/queries.hpp"
-#include "internal/types.hpp"
+#include "internal/nullable_text.hpp"
 
 namespace korvalo::csvexport {
 

@@ -12,8 +12,8 @@
 
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
+#include "internal/testing/db_test.hpp"
 #include "internal/testing/fake_dialogs.hpp"
-#include "internal/testing/temp_dir.hpp"
 
 namespace korvalo::csvexport {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "internal/db/dbtx.hpp"
 #include "internal/error.hpp"
-#include "internal/types.hpp"
+#include "internal/nullable_text.hpp"
 
 namespace korvalo::interviewround {
 

@@ -9,7 +9,7 @@
 
 #include "internal/error.hpp"
 #include "internal/interviewround/queries.hpp"
-#include "internal/types.hpp"
+#include "internal/nullable_text.hpp"
 
 namespace korvalo::interviewround {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "internal/testing/temp_dir.hpp"
+#include "internal/testing/db_test.hpp"
 
 namespace korvalo::interviewround {
 namespace {

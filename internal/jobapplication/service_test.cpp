@@ -6,8 +6,8 @@
 
 #include "internal/interviewround/service.hpp"
 #include "internal/sys/clock.hpp"
+#include "internal/testing/db_test.hpp"
 #include "internal/testing/pause_after_read.hpp"
-#include "internal/testing/temp_dir.hpp"
 
 namespace korvalo::jobapplication {
 namespace {

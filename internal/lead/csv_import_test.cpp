@@ -10,8 +10,8 @@
 #include "internal/lead/handler.hpp"
 #include "internal/lead/service.hpp"
 #include "internal/sys/clock.hpp"
+#include "internal/testing/db_test.hpp"
 #include "internal/testing/fake_dialogs.hpp"
-#include "internal/testing/temp_dir.hpp"
 
 namespace korvalo::lead {
 namespace {

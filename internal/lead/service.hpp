@@ -13,7 +13,7 @@
 
 #include "internal/error.hpp"
 #include "internal/lead/queries.hpp"
-#include "internal/types.hpp"
+#include "internal/nullable_text.hpp"
 
 namespace korvalo::lead {
 

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "internal/sys/clock.hpp"
+#include "internal/testing/db_test.hpp"
 #include "internal/testing/pause_after_read.hpp"
-#include "internal/testing/temp_dir.hpp"
 
 namespace korvalo::lead {
 namespace {

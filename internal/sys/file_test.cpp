@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "internal/testing/temp_dir.hpp"
+#include "internal/testing/db_test.hpp"
 
 namespace korvalo::sys {
 namespace {

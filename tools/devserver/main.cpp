@@ -14,10 +14,10 @@
 #include <string>
 #include <thread>
 
+#include "graph.hpp"
 #include "internal/bridge/parse.hpp"
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
-#include "internal/graph.hpp"
 #include "internal/sys/log.hpp"
 #include "tools/devserver/assets.hpp"
 #include "tools/devserver/scripted_dialogs.hpp"

@@ -1,5 +1,5 @@
 #pragma once
-// Types shared by the record backends.
+// The optional text of a record field, shared by the record backends.
 
 #include <optional>
 #include <string>
