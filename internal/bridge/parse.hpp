@@ -24,7 +24,10 @@ struct ParseOptions {
 };
 
 // Parses text into doc without recursion, so no input can exhaust the stack,
-// refusing nesting past max_depth before it is built. On failure returns a
+// refusing nesting past max_depth before it is built. The whole text must be
+// one JSON value with only white space around it (no byte-order mark, no
+// bytes after a NUL); with require_utf8 no string may decode to an unpaired
+// surrogate either. On failure returns a
 // reason such as "Invalid value. (at byte 0)" or "nested deeper than 64
 // levels (at byte 64)"; doc is then left unspecified.
 std::expected<void, std::string> ParseJson(std::string_view text, rapidjson::Document& doc,

@@ -29,9 +29,6 @@ std::string_view TypeName(const rapidjson::Value& v) {
   return "value";
 }
 
-// Outside text quoted in an error is cut after this many bytes.
-constexpr size_t kMaxQuoted = 200;
-
 std::string Ordinal(size_t i) { return fmt::format("argument {}", i + 1); }
 
 }  // namespace
@@ -84,7 +81,7 @@ CallStatus Args::Object(size_t i, std::span<const Field> fields) const {
     if (val.IsNull()) continue;
     if (!val.IsString()) {
       return TypeError(fmt::format("{} of {}: key {} must be a string or null, got {}", Ordinal(i),
-                                   op_, text::QuoteCut(key, kMaxQuoted), TypeName(val)));
+                                   op_, text::QuoteCut(key, text::kMaxQuoted), TypeName(val)));
     }
     std::visit([&](auto* t) { *t = std::string(val.GetString(), val.GetStringLength()); },
                field->target);
@@ -141,8 +138,9 @@ Response Registry::Handle(std::string_view request_body) const {
   }
   auto op = ops_.find(std::string(name));
   if (op == ops_.end()) {
-    return Response{404, ErrorBody(kReferenceError, fmt::format("unknown operation {}",
-                                                                text::QuoteCut(name, kMaxQuoted)))};
+    return Response{
+        404, ErrorBody(kReferenceError, fmt::format("unknown operation {}",
+                                                    text::QuoteCut(name, text::kMaxQuoted)))};
   }
   if (fail_hook_) {
     if (auto msg = fail_hook_(name)) return Response{500, ErrorBody(kRuntimeError, *msg)};

@@ -132,10 +132,34 @@ TEST_F(BridgeTest, BadCallsGetClearErrorsAndWriteNothing) {
   const std::string create = std::string(kLeads) + "CreateLead";
   const std::string del = std::string(kLeads) + "DeleteLead";
   ASSERT_EQ(Call(kLeads, "CreateLead", R"([{"BusinessName":"Kept","Status":"Won"}])").status, 200);
+  // A call that would write a lead, were the bytes around it or the name in
+  // it accepted.
+  auto lead = [&](std::string_view name) {
+    return "{\"name\":\"" + create + "\",\"args\":[{\"BusinessName\":\"" + std::string(name) +
+           "\",\"Status\":\"Won\"}]}";
+  };
+  const std::string nul(1, '\0');
+  const char* kTrailing = "invalid request body: The document root must not be followed by other";
+  const char* kSurrogate = "invalid request body: The surrogate pair in string is invalid.";
   const Case cases[] = {
       {"garbage", "not json", 400, "TypeError", "invalid request body"},
       {"trailing garbage", "{\"name\":\"x\",\"args\":[]} x", 400, "TypeError",
        "invalid request body"},
+      {"NUL after the body", lead("Forged") + nul, 400, "TypeError", kTrailing},
+      {"garbage after a NUL", lead("Forged") + nul + " garbage {{{", 400, "TypeError", kTrailing},
+      {"number then NUL", "123" + nul, 400, "TypeError", kTrailing},
+      {"partial byte-order mark EF", "\xEF" + lead("Forged"), 400, "TypeError",
+       "invalid request body: Invalid value. (at byte 0)"},
+      {"partial byte-order mark EF BB", "\xEF\xBB" + lead("Forged"), 400, "TypeError",
+       "invalid request body: Invalid value. (at byte 0)"},
+      {"whole byte-order mark", "\xEF\xBB\xBF" + lead("Forged"), 400, "TypeError",
+       "invalid request body: Invalid value. (at byte 0)"},
+      {"lone low surrogate", lead("\\udc00"), 400, "TypeError", kSurrogate},
+      {"lone low surrogate inside text", lead("x\\udfffy"), 400, "TypeError", kSurrogate},
+      {"lone high surrogate", lead("\\ud800"), 400, "TypeError", kSurrogate},
+      {"pair in the wrong order", lead("\\udc00\\ud800"), 400, "TypeError", kSurrogate},
+      {"lone surrogate in a key", "{\"name\":\"" + create + "\",\"args\":[{\"\\udc00\":\"\"}]}",
+       400, "TypeError", kSurrogate},
       {"invalid UTF-8", "{\"name\":\"" + create + "\",\"args\":[{\"BusinessName\":\"\xff\"}]}", 400,
        "TypeError", "invalid request body"},
       {"body not an object", "[]", 400, "TypeError", "expected an object"},
@@ -219,6 +243,53 @@ TEST_F(BridgeTest, OversizedInputGetsBoundedErrors) {
   EXPECT_EQ(too_large.body,
             R"({"kind":"TypeError","message":"invalid request body: larger than 32 MiB"})");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM leads"), "0");
+}
+
+// A value outside a closed set is quoted in its error up to 200 bytes, on
+// create and on update alike.
+TEST_F(BridgeTest, EnumErrorsQuoteAtMostTheStartOfTheValue) {
+  const std::string big(1 << 20, 'v');
+  const std::string cut = "\"" + big.substr(0, 200) + "\"... (1048576 bytes)";
+  const std::string job = R"("CompanyName":"Acme","Position":"Dev","AppliedDate":"2026-01-02")";
+  struct Case {
+    std::string_view prefix;
+    const char* op;
+    std::string args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {kJobs, "CreateJobApplication", "[{" + job + R"(,"Status":")" + big + "\"}]",
+       "status " + cut + " is not a valid status"},
+      {kJobs, "UpdateJobApplication", "[1,{" + job + R"(,"Status":")" + big + "\"}]",
+       "status " + cut + " is not a valid status"},
+      {kJobs, "CreateJobApplication",
+       "[{" + job + R"(,"Status":"Applied","Priority":")" + big + "\"}]",
+       "priority " + cut + " is not a valid priority"},
+      {kJobs, "CreateJobApplication",
+       "[{" + job + R"(,"Status":"Applied","LocationType":")" + big + "\"}]",
+       "location_type " + cut + " is not a valid location type"},
+      {kJobs, "UpdateJobApplication",
+       "[1,{" + job + R"(,"Status":"Applied","EmploymentType":")" + big + "\"}]",
+       "employment_type " + cut + " is not a valid employment type"},
+      {kRounds, "CreateInterviewRound", R"([1,{"RoundType":"Phone","Result":")" + big + "\"}]",
+       "result " + cut + " is not a valid result"},
+      {kRounds, "UpdateInterviewRound", R"([1,{"RoundType":"Phone","Result":")" + big + "\"}]",
+       "result " + cut + " is not a valid result"},
+      {kLeads, "CreateLead", R"([{"BusinessName":"B","Status":")" + big + "\"}]",
+       "status " + cut + " is not a valid status"},
+      {kLeads, "UpdateLead", R"([1,{"BusinessName":"B","Status":")" + big + "\"}]",
+       "status " + cut + " is not a valid status"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " " + c.message.substr(0, 16));
+    auto r = Call(c.prefix, c.op, c.args);
+    EXPECT_EQ(r.status, 500);
+    rapidjson::Document d;
+    d.Parse(r.body.c_str());
+    ASSERT_TRUE(d.IsObject()) << r.body.substr(0, 300);
+    EXPECT_EQ(d["message"].GetString(), c.message);
+    EXPECT_LE(c.message.size(), 300u);
+  }
 }
 
 TEST_F(BridgeTest, HugeTextRoundTrips) {

@@ -11,7 +11,8 @@ namespace {
 Status Validate(const CreateInput& in) {
   if (in.RoundType.empty()) return Fail("round_type is required");
   if (in.Result && !kResults.Contains(*in.Result)) {
-    return Fail(fmt::format("result {} is not a valid result", text::Quote(*in.Result)));
+    return Fail(fmt::format("result {} is not a valid result",
+                            text::QuoteCut(*in.Result, text::kMaxQuoted)));
   }
   return {};
 }

@@ -43,18 +43,20 @@ Status ValidateRequired(const CreateInput& in) {
 
 Status ValidateEnums(const CreateInput& in) {
   if (!kStatuses.Contains(in.Status)) {
-    return Fail(fmt::format("status {} is not a valid status", text::Quote(in.Status)));
+    return Fail(fmt::format("status {} is not a valid status",
+                            text::QuoteCut(in.Status, text::kMaxQuoted)));
   }
   if (in.Priority && !kPriorities.Contains(*in.Priority)) {
-    return Fail(fmt::format("priority {} is not a valid priority", text::Quote(*in.Priority)));
+    return Fail(fmt::format("priority {} is not a valid priority",
+                            text::QuoteCut(*in.Priority, text::kMaxQuoted)));
   }
   if (in.LocationType && !kLocationTypes.Contains(*in.LocationType)) {
     return Fail(fmt::format("location_type {} is not a valid location type",
-                            text::Quote(*in.LocationType)));
+                            text::QuoteCut(*in.LocationType, text::kMaxQuoted)));
   }
   if (in.EmploymentType && !kEmploymentTypes.Contains(*in.EmploymentType)) {
     return Fail(fmt::format("employment_type {} is not a valid employment type",
-                            text::Quote(*in.EmploymentType)));
+                            text::QuoteCut(*in.EmploymentType, text::kMaxQuoted)));
   }
   return {};
 }

@@ -51,16 +51,16 @@ Result<ImportResult> Service::ImportCSV(std::string_view data) {
     if (got && !*got) break;
     ++row;  // a refused record takes a number too
     if (!got) {
-      result.Skipped.push_back({row, got.error().message});
+      result.Skipped.AddParseError(row, reader.last_error());
       continue;
     }
     if (rec.size() != kImportColumns) {
-      result.Skipped.push_back({row, "expected 7 columns"});
+      result.Skipped.Add(row, "expected 7 columns");
       continue;
     }
     std::string_view name = text::TrimSpace(rec[0]);
     if (name.empty()) {
-      result.Skipped.push_back({row, "business_name is required"});
+      result.Skipped.Add(row, "business_name is required");
       continue;
     }
     CreateLeadParams p;
@@ -77,7 +77,7 @@ Result<ImportResult> Service::ImportCSV(std::string_view data) {
     // inserted stay whatever happens to later records.
     auto created = q_->CreateLead(p);
     if (!created) {
-      result.Skipped.push_back({row, created.error().message});
+      result.Skipped.Add(row, created.error().message);
       continue;
     }
     ++result.Imported;

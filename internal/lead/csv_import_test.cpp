@@ -194,8 +194,7 @@ TEST_F(ImportTest, RefusedInsertsAreSkippedWithTheDatabaseMessage) {
   ASSERT_TRUE(r) << r.error().message;
   EXPECT_EQ(r->Imported, 2);
   ASSERT_EQ(r->Skipped.size(), 1u);
-  EXPECT_EQ(r->Skipped[0].Row, 3);
-  EXPECT_EQ(r->Skipped[0].Reason, "database or disk is full");
+  EXPECT_EQ(*r->Skipped.begin(), (SkippedRow{3, "database or disk is full"}));
   EXPECT_EQ(Names(), (std::vector<std::string>{"Good", "Also good"}));
 }
 
@@ -298,6 +297,29 @@ TEST_F(ImportTest, DatabaseRefusingEverythingStillReportsComplete) {
   EXPECT_EQ(boxes[0].text,
             "Imported 0 leads. Skipped 2 rows:\nRow 2: database or disk is full\n"
             "Row 3: database or disk is full");
+}
+
+// The box lists the first 100 skipped rows and counts the rest in one line;
+// the result keeps every one of them.
+TEST_F(ImportTest, ReportListsAtMostTheFirst100SkippedRows) {
+  for (int n : {100, 101, 250}) {
+    SCOPED_TRACE(n);
+    std::string csv = kHeader;
+    for (int i = 0; i < n; ++i) csv += "x\n";
+    FakeDialogs dialogs;
+    Handler handler = NewHandler(*service_, dialogs);
+    dialogs.Answer(Write("bad.csv", csv));
+    auto r = handler.ImportLeadsFromCSV();
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ(r->Skipped.size(), static_cast<size_t>(n));
+    std::string want = "Imported 0 leads. Skipped " + std::to_string(n) + " rows:";
+    for (int row = 2; row <= std::min(n, 100) + 1; ++row) {
+      want += "\nRow " + std::to_string(row) + ": expected 7 columns";
+    }
+    if (n > 100) want += "\n…and " + std::to_string(n - 100) + " more rows skipped.";
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, want);
+  }
 }
 
 TEST_F(ImportTest, BoundOperationJson) {

@@ -16,12 +16,23 @@ using bridge::WriteText;
 
 constexpr std::string_view kPrefix = "korvalo/internal/lead.Handler.";
 
+// Skipped rows listed one by one in the "Import complete" box; the rest are
+// counted in one line. A box nobody can read helps nobody, and a text of
+// millions of lines would freeze the window.
+constexpr size_t kReportRows = 100;
+
 // The text of the "Import complete" box.
 std::string ReportText(const ImportResult& r) {
   std::string m = fmt::format("Imported {} leads.", r.Imported);
   if (!r.Skipped.empty()) {
     m += fmt::format(" Skipped {} rows:", r.Skipped.size());
-    for (const SkippedRow& s : r.Skipped) m += fmt::format("\nRow {}: {}", s.Row, s.Reason);
+    size_t listed = 0;
+    for (auto s = r.Skipped.begin(); s != r.Skipped.end() && listed < kReportRows; ++s, ++listed) {
+      m += fmt::format("\nRow {}: {}", s->Row, s->Reason);
+    }
+    if (r.Skipped.size() > listed) {
+      m += fmt::format("\n…and {} more rows skipped.", r.Skipped.size() - listed);
+    }
   }
   return m;
 }

@@ -34,7 +34,8 @@ Status ValidateRequired(const CreateInput& in) {
 
 Status ValidateStatus(const CreateInput& in) {
   if (!kStatuses.Contains(in.Status)) {
-    return Fail(fmt::format("status {} is not a valid status", text::Quote(in.Status)));
+    return Fail(fmt::format("status {} is not a valid status",
+                            text::QuoteCut(in.Status, text::kMaxQuoted)));
   }
   return {};
 }

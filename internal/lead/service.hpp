@@ -13,6 +13,7 @@
 
 #include "internal/error.hpp"
 #include "internal/lead/queries.hpp"
+#include "internal/lead/skipped_rows.hpp"
 #include "internal/nullable_text.hpp"
 
 namespace korvalo::lead {
@@ -32,16 +33,9 @@ struct CreateInput {
 };
 using UpdateInput = CreateInput;
 
-// A record of an import file that was not imported. Row counts records, the
-// header being row 1.
-struct SkippedRow {
-  int64_t Row = 0;
-  std::string Reason;
-};
-
 struct ImportResult {
   int64_t Imported = 0;
-  std::vector<SkippedRow> Skipped;  // in file order
+  SkippedRows Skipped;  // in file order
 };
 
 // The header an import file must have (after trimming each name).

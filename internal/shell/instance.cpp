@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <poll.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -12,8 +13,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "internal/bridge/parse.hpp"
 #include "internal/sys/fd.hpp"
@@ -26,6 +29,8 @@ namespace {
 constexpr std::string_view kAck = "ok\n";
 constexpr size_t kMaxMessage = 1 << 20;
 constexpr int kIoTimeoutMs = 5000;
+// Hand-overs served at the same time; past this the oldest is dropped.
+constexpr size_t kMaxPending = 16;
 
 using sys::Fd;
 
@@ -97,6 +102,36 @@ Result<Launch> DecodeLaunch(std::string_view line) {
   return out;
 }
 
+// Only a process of this user reaches the socket; still, a bad message must
+// never take the running program down.
+void Ignore(const Error& why) {
+  sys::LogLine("instance socket: ignored a malformed hand-over: " + why.message);
+}
+
+// A connection accepted and not yet answered.
+struct Pending {
+  Fd fd;  // non-blocking
+  std::string line;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+// Takes what the peer has sent so far. Returns the line with its '\n' once it
+// is complete, "" while it is not; fails at the end of the stream or a line
+// past kMaxMessage.
+Result<std::string> Receive(Pending& c) {
+  char buf[4096];
+  ssize_t n = ::recv(c.fd.get(), buf, sizeof buf, 0);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return "";
+  if (n < 0) return Fail(std::string("recv: ") + ::strerror(errno));
+  if (n == 0) return Fail("closed before the end of the line");
+  size_t old = c.line.size();
+  c.line.append(buf, static_cast<size_t>(n));
+  size_t end = c.line.find('\n', old);
+  if (end != std::string::npos) return c.line.substr(0, end + 1);
+  if (c.line.size() > kMaxMessage) return Fail("line longer than 1 MiB");
+  return "";
+}
+
 bool WaitFor(int fd, short events, int timeout_ms) {
   pollfd p{fd, events, 0};
   int n;
@@ -130,7 +165,22 @@ std::string FormatArgs(std::span<const std::string> args) {
   std::string out = "[";
   for (size_t i = 0; i < args.size(); ++i) {
     if (i > 0) out.push_back(' ');
-    out.append(args[i]);
+    // Control characters written out, so that an argument can neither end
+    // the log line nor forge the next one.
+    for (char c : args[i]) {
+      auto b = static_cast<unsigned char>(c);
+      if (c == '\n') {
+        out.append("\\n");
+      } else if (c == '\r') {
+        out.append("\\r");
+      } else if (c == '\t') {
+        out.append("\\t");
+      } else if (b < 0x20 || b == 0x7F) {
+        out.append(fmt::format("\\x{:02x}", b));
+      } else {
+        out.push_back(c);
+      }
+    }
   }
   out.push_back(']');
   return out;
@@ -147,26 +197,59 @@ struct InstanceLock::Impl {
   std::mutex release_mu;
   bool released = false;
 
+  // Serves every connection at once, each with its own deadline, so that a
+  // peer that connects and says nothing cannot hold up a real hand-over.
   void Listen() {
+    std::vector<Pending> pending;
+    std::vector<pollfd> fds;
     while (true) {
-      pollfd fds[2] = {{listen_fd.get(), POLLIN, 0}, {wake_read.get(), POLLIN, 0}};
-      int n = ::poll(fds, 2, -1);
+      auto now = std::chrono::steady_clock::now();
+      int timeout_ms = -1;
+      for (size_t i = pending.size(); i-- > 0;) {
+        if (pending[i].deadline <= now) {
+          Ignore(Error{"no complete line within 5 s"});
+          pending.erase(pending.begin() + static_cast<ptrdiff_t>(i));
+          continue;
+        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(pending[i].deadline - now);
+        int ms = static_cast<int>(left.count());
+        if (timeout_ms < 0 || ms < timeout_ms) timeout_ms = ms;
+      }
+      fds.assign({{listen_fd.get(), POLLIN, 0}, {wake_read.get(), POLLIN, 0}});
+      for (const Pending& c : pending) fds.push_back({c.fd.get(), POLLIN, 0});
+      int n = ::poll(fds.data(), fds.size(), timeout_ms);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 || fds[1].revents != 0) return;
-      if ((fds[0].revents & POLLIN) == 0) continue;
-      Fd conn(::accept4(listen_fd.get(), nullptr, nullptr, SOCK_CLOEXEC));
-      if (!conn.valid()) continue;
-      auto line = ReadLine(conn.get());
-      auto launch = line ? DecodeLaunch(*line) : std::unexpected(line.error());
-      if (!launch) {
-        // Only a process of this user reaches the socket; still, a bad
-        // message must never take the running program down.
-        sys::LogLine("instance socket: ignored a malformed hand-over: " + launch.error().message);
-        continue;
+      // Backwards, so that erasing leaves the indices still to visit alone.
+      for (size_t i = pending.size(); i-- > 0;) {
+        if (fds[i + 2].revents == 0) continue;
+        auto line = Receive(pending[i]);
+        if (line && line->empty()) continue;  // more to come
+        Fd conn = std::move(pending[i].fd);
+        pending.erase(pending.begin() + static_cast<ptrdiff_t>(i));
+        auto launch =
+            line ? DecodeLaunch(line->substr(0, line->size() - 1)) : std::unexpected(line.error());
+        if (!launch) {
+          Ignore(launch.error());
+          continue;
+        }
+        // The ack fits a fresh socket's buffer: no wait for the peer.
+        if (sys::WriteAll(conn.get(), kAck, 0) != 0) continue;
+        conn.Reset();
+        if (on_launch) on_launch(*launch);
       }
-      if (sys::WriteAll(conn.get(), kAck, kIoTimeoutMs) != 0) continue;
-      conn.Reset();
-      if (on_launch) on_launch(*launch);
+      if ((fds[0].revents & POLLIN) != 0) {
+        Fd conn(::accept4(listen_fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!conn.valid()) continue;
+        if (pending.size() >= kMaxPending) {
+          // The oldest has been silent longest.
+          Ignore(Error{"dropped for a newer connection"});
+          pending.erase(pending.begin());
+        }
+        // From now, not from before the wait: poll may have slept for hours.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIoTimeoutMs);
+        pending.push_back({std::move(conn), {}, deadline});
+      }
     }
   }
 };

@@ -21,7 +21,8 @@ struct Launch {
   std::vector<std::string> argv;
 };
 
-// The list as its elements separated by single spaces inside square brackets.
+// The list as its elements separated by single spaces inside square brackets,
+// with the control characters of each written as \n, \r, \t or \xNN.
 std::string FormatArgs(std::span<const std::string> args);
 
 class InstanceLock {

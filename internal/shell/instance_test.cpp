@@ -146,6 +146,8 @@ TEST_F(InstanceTest, HolderIgnoresGarbageAndKeepsListening) {
        "nested deeper than 64 levels (at byte 64)"},
       {"wrong shape", R"({"cwd":"/","argv":[1]})", R"(expected {"cwd": string, "argv": [)"},
       {"no end of line", "", "closed before the end of the line"},
+      {"bytes after a NUL", std::string(R"({"cwd":"/","argv":["x"]})") + '\0' + "garbage",
+       "The document root must not be followed by other values."},
   };
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -179,6 +181,30 @@ TEST_F(InstanceTest, HolderIgnoresGarbageAndKeepsListening) {
   EXPECT_EQ(got.launches[0].argv, std::vector<std::string>{"ok"});
 }
 
+// Peers that connect and say nothing do not hold up a real hand-over, which
+// is acknowledged well before their own 5 s run out.
+TEST_F(InstanceTest, SilentPeersDoNotDelayAHandOver) {
+  Received got;
+  auto holder = InstanceLock::Acquire(dir_, got.Handler());
+  ASSERT_TRUE(holder && *holder);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::string path = dir_ + "/instance.sock";
+  memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  std::vector<int> silent;
+  for (int i = 0; i < 3; ++i) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    silent.push_back(fd);
+  }
+  EXPECT_TRUE(HandOver(dir_, Launch{"/", {"real"}}, milliseconds(1000)));
+  (*holder)->Release();
+  for (int fd : silent) close(fd);
+  std::lock_guard lock(got.mu);
+  ASSERT_EQ(got.launches.size(), 1u);
+  EXPECT_EQ(got.launches[0].argv, std::vector<std::string>{"real"});
+}
+
 TEST_F(InstanceTest, RefusesFolderOthersCanEnter) {
   ASSERT_EQ(mkdir((root_ + "/run").c_str(), 0700), 0);
   ASSERT_EQ(mkdir(dir_.c_str(), 0755), 0);
@@ -196,16 +222,22 @@ TEST(SecondLaunchLogTest, FormatsArgsAndStampsTheLine) {
       {{}, "[]"},
       {{"/usr/bin/korvalo"}, "[/usr/bin/korvalo]"},
       {{"korvalo", "a", "b c"}, "[korvalo a b c]"},
+      {{"korvalo", "ünï", R"(C:\x\n)", "\xff"}, "[korvalo ünï C:\\x\\n \xff]"},
+      {{"korvalo", "a\nb", "c\rd\te", "\x1b[31m", "x\x7f", std::string(1, '\0')},
+       R"([korvalo a\nb c\rd\te \x1b[31m x\x7f \x00])"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatArgs(c.args), c.want);
 
+  // An argument with a line break in it stays on the one line.
   testing::internal::CaptureStderr();
   sys::LogLine("second instance launch attempted, args: " +
-               FormatArgs(std::vector<std::string>{"/opt/korvalo", "x"}));
+               FormatArgs(std::vector<std::string>{
+                   "/opt/korvalo", "x\n2026/01/01 00:00:00 second instance launch attempted"}));
   std::string line = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(std::regex_match(
       line, std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} second instance launch attempted, )"
-                       R"(args: \[/opt/korvalo x\]\n)")))
+                       R"(args: \[/opt/korvalo x\\n2026/01/01 00:00:00 second instance )"
+                       R"(launch attempted\]\n)")))
       << line;
 }
 

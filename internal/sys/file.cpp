@@ -39,13 +39,17 @@ Error SysError(std::string_view op, std::string_view path, int err) {
 }
 
 Result<std::string> ReadFile(const std::string& path) {
-  Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: opening a FIFO must not wait for a writer. It changes
+  // nothing for the regular files and folders read below.
+  Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!f.valid()) return std::unexpected(SysError("open", path, errno));
   struct stat st {};
-  size_t hint = 0;
-  if (::fstat(f.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    hint = static_cast<size_t>(st.st_size);
+  if (::fstat(f.get(), &st) != 0) return std::unexpected(SysError("read", path, errno));
+  // A FIFO may never end and a device may never stop giving bytes.
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    return std::unexpected(Error{"read " + path + ": not a regular file"});
   }
+  size_t hint = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
   std::string data;
   try {
     // Read straight into the result: one buffer, no copy afterwards. One byte

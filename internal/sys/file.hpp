@@ -16,7 +16,8 @@ namespace korvalo::sys {
 Error SysError(std::string_view op, std::string_view path, int err);
 
 // Returns the whole content of the file at path. Fails with "open PATH: ..."
-// or "read PATH: ..." (a folder gives "read PATH: is a directory").
+// or "read PATH: ..." (a folder gives "read PATH: is a directory", a FIFO, a
+// device or a socket "read PATH: not a regular file", without waiting).
 Result<std::string> ReadFile(const std::string& path);
 
 // Replaces the file at path with data. The bytes go to a new file beside it

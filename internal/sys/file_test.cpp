@@ -47,6 +47,15 @@ TEST(FileTest, ReadFile) {
   auto folder = ReadFile(dir.Path());
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error().message, "read " + dir.Path() + ": is a directory");
+
+  // Neither waits for a writer nor reads for ever.
+  ASSERT_EQ(mkfifo(dir.Path("fifo.csv").c_str(), 0600), 0);
+  for (const std::string& path : {dir.Path("fifo.csv"), "/dev/zero"s}) {
+    SCOPED_TRACE(path);
+    auto special = ReadFile(path);
+    ASSERT_FALSE(special);
+    EXPECT_EQ(special.error().message, "read " + path + ": not a regular file");
+  }
 }
 
 TEST(FileTest, ReplaceFileCreatesAndReplacesLeavingNothingElse) {

@@ -17,4 +17,7 @@ std::string Quote(std::string_view s);
 // "abc"... (52428800 bytes). For echoing outside input in error texts.
 std::string QuoteCut(std::string_view s, size_t max_bytes);
 
+// How much outside text an error quotes before cutting it.
+inline constexpr size_t kMaxQuoted = 200;
+
 }  // namespace korvalo::text

@@ -39,7 +39,7 @@ start() {
 
 # call OP: calls a bound operation without arguments; prints "STATUS BODY".
 call() {
-  curl -s -o "$work/body" -w '%{http_code}' -H 'Content-Type: application/json' \
+  curl -s --max-time 20 -o "$work/body" -w '%{http_code}' -H 'Content-Type: application/json' \
     -d "{\"name\":\"korvalo/internal/$1\",\"args\":[]}" "$base/__bridge/call"
   printf ' %s' "$(cat "$work/body")"
 }
@@ -84,6 +84,17 @@ expect "import bad header" "$(call lead.Handler.ImportLeadsFromCSV)" \
   "500 {\"kind\":\"RuntimeError\",\"message\":\"csv header must be exactly: $header\"}"
 expect "bad header box" "$(messages)" \
   "[{\"kind\":\"error\",\"title\":\"Import failed\",\"text\":\"csv header must be exactly: $header\"}]"
+
+# Files that are not files: refused before reading, without waiting for a
+# FIFO's writer or reading a device's endless bytes.
+mkfifo "$work/fifo.csv"
+for special in "$work/fifo.csv" /dev/zero; do
+  answer "[{\"path\":\"$special\"}]"
+  expect "import $special" "$(call lead.Handler.ImportLeadsFromCSV)" \
+    "500 {\"kind\":\"RuntimeError\",\"message\":\"read csv file: read $special: not a regular file\"}"
+  expect "$special box" "$(messages)" \
+    "[{\"kind\":\"error\",\"title\":\"Import failed\",\"text\":\"read $special: not a regular file\"}]"
+done
 
 # Export: into a folder, cancelled, nothing chosen.
 mkdir -p "$work/out"

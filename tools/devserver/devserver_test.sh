@@ -72,6 +72,18 @@ hostile "huge name" 404 'xxxx\"... (1048576 bytes)"}' "$tmp/name"
 hostile "body past 32 MiB" 400 '"message":"invalid request body: larger than 32 MiB"' "$tmp/big"
 check "deep dialog answers" 400 'expected an array' -H 'Content-Type: application/json' \
   --data-binary "@$tmp/deep" "$base/__test/dialogs"
+# Only one JSON value with white space around it is acted on: nothing is
+# created for these (the next call's empty list shows it).
+lead='{"name":"korvalo/internal/lead.Handler.CreateLead","args":[{"BusinessName":"Forged","Status":"Won"}]}'
+{ printf '%s' "$lead"; printf '\0 garbage {{{'; } >"$tmp/nul"
+hostile "bytes after a NUL" 400 'root must not be followed by other values' "$tmp/nul"
+{ printf '\xef\xbb'; printf '%s' "$lead"; } >"$tmp/bom"
+hostile "partial byte-order mark" 400 'invalid request body: Invalid value. (at byte 0)' "$tmp/bom"
+printf '%s' "${lead/Forged/\\udc00}" >"$tmp/surrogate"
+hostile "lone low surrogate" 400 'surrogate pair in string is invalid' "$tmp/surrogate"
+{ printf '[{"cancel":true}]'; printf '\0 garbage'; } >"$tmp/answers"
+check "dialog answers then a NUL" 400 'expected an array' -H 'Content-Type: application/json' \
+  --data-binary "@$tmp/answers" "$base/__test/dialogs"
 
 check "foreign Host" 403 'Host' -H 'Host: attacker.example' "$base/"
 check "foreign Origin" 403 'Origin' -H 'Origin: http://attacker.example' \
