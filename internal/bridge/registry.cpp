@@ -96,13 +96,6 @@ void Registry::Register(std::string name, Operation op) {
   ops_[std::move(name)].op = std::move(op);
 }
 
-std::vector<std::string> Registry::Names() const {
-  std::vector<std::string> names;
-  for (const auto& [n, op] : ops_) names.push_back(n);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string ErrorBody(std::string_view kind, std::string_view message) {
   BodyBuffer buf(kind.size() + message.size() + 32);
   JsonWriter w(buf);

@@ -97,8 +97,6 @@ class Registry {
   using FailHook = std::function<std::optional<std::string>(std::string_view name)>;
   void SetFailHook(FailHook hook) { fail_hook_ = std::move(hook); }
 
-  std::vector<std::string> Names() const;
-
  private:
   struct Bound {
     Operation op;

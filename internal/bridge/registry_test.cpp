@@ -40,13 +40,14 @@ class BridgeTest : public testing::DbTest {
 };
 
 TEST_F(BridgeTest, RegistersTheOperationsByQualifiedName) {
-  auto names = registry_.Names();
   for (const char* n : {"korvalo/internal/jobapplication.Handler.CreateJobApplication",
                         "korvalo/internal/jobapplication.Handler.ListJobApplications",
                         "korvalo/internal/interviewround.Handler.ListAllInterviewRounds",
                         "korvalo/internal/interviewround.Handler.DeleteInterviewRound",
                         "korvalo/internal/lead.Handler.UpdateLead"}) {
-    EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
+    // A name that is not bound answers 404 whatever its arguments.
+    EXPECT_NE(registry_.Handle(std::string("{\"name\":\"") + n + "\",\"args\":[]}").status, 404)
+        << n;
   }
 }
 

@@ -37,7 +37,6 @@ class Row {
   bool IsNull(int col) const;
   // The column as text; empty for NULL. Valid until the callback returns.
   std::string_view Text(int col) const;
-  std::optional<std::string> NullableText(int col) const;
   // The column as text, nullopt for NULL. Valid until the callback returns.
   std::optional<std::string_view> NullableView(int col) const;
 

@@ -63,8 +63,7 @@ class Queries {
   Result<Lead> CreateLead(const CreateLeadParams& p);
   // Fails with db::kNoRows when no row has id.
   Result<Lead> GetLead(int64_t id);
-  Result<std::vector<Lead>> ListLeads();
-  // The rows of ListLeads handed to each as views while the statement
+  // The rows of the statement ListLeads handed to each as views while it
   // steps, with no record built; a failure of each stops it.
   Status EachLead(const std::function<Status(const LeadView&)>& each);
   Result<Lead> UpdateLead(const UpdateLeadParams& p);
