@@ -45,6 +45,10 @@ class Row {
 };
 
 using RowFn = std::function<Status(const Row&)>;
+// Receives the rows of a list one at a time as views of type View (valid only
+// during the call); a failure stops the list.
+template <typename View>
+using RowSink = std::function<Status(const View&)>;
 using Params = std::initializer_list<Param>;
 
 class DBTX {

@@ -79,7 +79,7 @@ Result<std::vector<JobApplication>> Service::List() {
   return r;
 }
 
-Status Service::Each(const std::function<Status(const JobApplicationView&)>& each) {
+Status Service::Each(const db::RowSink<JobApplicationView>& each) {
   auto s = q_->EachJobApplication(each);
   if (!s) return FailWrapped("list job applications", s.error());
   return {};

@@ -55,7 +55,7 @@ Result<Lead> Queries::CreateLead(const CreateLeadParams& p) {
 
 Result<Lead> Queries::GetLead(int64_t id) { return One(*db_, kGetLead, {id}); }
 
-Status Queries::EachLead(const std::function<Status(const LeadView&)>& each) {
+Status Queries::EachLead(const db::RowSink<LeadView>& each) {
   return db_->Query(db::NamedQuery(kFile, kListLeads), {},
                     [&](const db::Row& r) { return each(Scan<LeadView>(r)); });
 }

@@ -65,7 +65,7 @@ class Queries {
   Result<Lead> GetLead(int64_t id);
   // The rows of the statement ListLeads handed to each as views while it
   // steps, with no record built; a failure of each stops it.
-  Status EachLead(const std::function<Status(const LeadView&)>& each);
+  Status EachLead(const db::RowSink<LeadView>& each);
   Result<Lead> UpdateLead(const UpdateLeadParams& p);
   Result<int64_t> DeleteLead(int64_t id);
   // Compiles every statement these Queries run (see db::PrepareNamed).

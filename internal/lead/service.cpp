@@ -53,7 +53,7 @@ Result<Lead> Service::Create(const CreateInput& in) {
   return r;
 }
 
-Status Service::Each(const std::function<Status(const LeadView&)>& each) {
+Status Service::Each(const db::RowSink<LeadView>& each) {
   auto s = q_->EachLead(each);
   if (!s) return FailWrapped("list leads", s.error());
   return {};
