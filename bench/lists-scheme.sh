@@ -7,14 +7,11 @@
 # Prints the medians; the goal is the scheme path at most 1.10x the call.
 #   bench/lists-scheme.sh [BUILD] [--runs N]
 set -uo pipefail
+source "$(dirname "$(realpath "$0")")/../scripts/xvfb-home.sh"
 build=$(cd "${1:-build}" && pwd)
 runs=5
 [ "${2:-}" = --runs ] && runs=$3
-if [ -z "${KORVALO_IN_XVFB:-}" ]; then
-  exec env -u WAYLAND_DISPLAY KORVALO_IN_XVFB=1 \
-    DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/korvalo-bench-bus NO_AT_BRIDGE=1 \
-    xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$build" --runs "$runs"
-fi
+in_xvfb "$0" "$build" --runs "$runs"
 app=$build/korvalo_instrumented
 seeder=$build/bench/korvalo_bench_lists
 xclose=$build/korvalo_xclose
@@ -23,12 +20,9 @@ for f in "$app" "$seeder" "$xclose"; do
 done
 tmp=$(mktemp -d -t korvalo-lists-scheme.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp"/{config/korvalo,data,cache,home,run} && chmod 700 "$tmp/run"
-export XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" \
-  XDG_RUNTIME_DIR="$tmp/run" HOME="$tmp/home"
+xdg_home "$tmp"
+mkdir -p "$tmp/config/korvalo"
 "$seeder" --seed-db="$tmp/config/korvalo/korvalo.db" || { echo "lists-scheme: seeding failed" >&2; exit 1; }
-
-median() { sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
 # One launch: waits for the page's ListJobApplications call, records its two
 # times (µs) and closes the window as a person would, so that the next launch

@@ -7,11 +7,9 @@
 #   - total RSS and PSS of the program and its WebKit processes (median).
 # Prints the ratios; the goal is at most 1.3.   bench/startup.sh BUILD_DIR
 set -uo pipefail
+source "$(dirname "$(realpath "$0")")/../scripts/xvfb-home.sh"
 build=$(cd "${1:-build}" && pwd)
-if [ "${2:-}" != --in-xvfb ]; then
-  exec env -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/korvalo-bench-bus \
-    NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$build" --in-xvfb
-fi
+in_xvfb "$0" "$build"
 app=$build/korvalo_instrumented
 bare=$build/bench/korvalo_bench_bare_webview
 xclose=$build/korvalo_xclose
@@ -21,12 +19,9 @@ for f in "$app" "$bare" "$xclose"; do
 done
 tmp=$(mktemp -d -t korvalo-bench.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp"/{config,data,cache,home,run} && chmod 700 "$tmp/run"
-export XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" \
-  XDG_RUNTIME_DIR="$tmp/run" HOME="$tmp/home"
+xdg_home "$tmp"
 
 now_us() { date +%s%6N; }
-median() { sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
 # The process and all its descendants.
 tree() {

@@ -21,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "internal/bridge/args.hpp"
 #include "internal/bridge/registry.hpp"
+#include "internal/bridge/reply.hpp"
 
 namespace korvalo::bridge {
 namespace bind_detail {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "graph.hpp"
+#include "internal/db/pool.hpp"
 #include "internal/testing/db_test.hpp"
 #include "internal/testing/fake_dialogs.hpp"
 
@@ -40,13 +44,14 @@ class BridgeTest : public testing::DbTest {
 };
 
 TEST_F(BridgeTest, RegistersTheOperationsByQualifiedName) {
-  auto names = registry_.Names();
   for (const char* n : {"korvalo/internal/jobapplication.Handler.CreateJobApplication",
                         "korvalo/internal/jobapplication.Handler.ListJobApplications",
                         "korvalo/internal/interviewround.Handler.ListAllInterviewRounds",
                         "korvalo/internal/interviewround.Handler.DeleteInterviewRound",
                         "korvalo/internal/lead.Handler.UpdateLead"}) {
-    EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
+    // A name that is not bound answers 404 whatever its arguments.
+    EXPECT_NE(registry_.Handle(std::string("{\"name\":\"") + n + "\",\"args\":[]}").status, 404)
+        << n;
   }
 }
 
@@ -308,6 +313,58 @@ TEST_F(BridgeTest, FailHookFailsKnownOperationsOnly) {
   EXPECT_EQ(r.status, 500);
   EXPECT_EQ(r.body, R"({"kind":"RuntimeError","message":"disk on fire"})");
   EXPECT_EQ(Call(kJobs, "ListJobApplications", "[]").status, 200);
+}
+
+// A DBTX over the pool whose lists fail at their third row, as a read that
+// breaks half-way through a table would.
+class FailsAtThirdRow : public db::Runner {
+ public:
+  explicit FailsAtThirdRow(db::DBTX& inner) : inner_(&inner) {}
+  Status Prepare(std::string_view sql) override { return inner_->Prepare(sql); }
+  Status InImmediateTx(const std::function<Status(db::DBTX&)>& fn) override {
+    return inner_->InImmediateTx(fn);
+  }
+
+ protected:
+  Result<int64_t> Run(std::string_view sql, db::Params params, db::SqliteConnection::Mode mode,
+                      const db::RowFn* on_row) override {
+    using Mode = db::SqliteConnection::Mode;
+    if (mode == Mode::kExec) return inner_->Exec(sql, params);
+    if (mode == Mode::kQueryRow) {
+      if (auto s = inner_->QueryRow(sql, params, *on_row); !s) return std::unexpected(s.error());
+      return 0;
+    }
+    int rows = 0;
+    auto s = inner_->Query(sql, params, [&](const db::Row& r) -> Status {
+      if (++rows == 3) return Fail("disk I/O error");
+      return (*on_row)(r);
+    });
+    if (!s) return std::unexpected(s.error());
+    return 0;
+  }
+
+ private:
+  db::DBTX* inner_;
+};
+
+// The rows a list wrote before its read failed never reach the body: the
+// answer is the error alone.
+TEST_F(BridgeTest, ListFailingAfterSomeRowsAnswersOnlyTheError) {
+  FailsAtThirdRow failing(*pool_);
+  Graph graph(failing, dialogs_);
+  Registry registry;
+  graph.Register(registry);
+  for (const char* name : {"first-lead", "second-lead", "third-lead"}) {
+    auto r = registry.Handle(std::string(R"({"name":"korvalo/internal/lead.Handler.CreateLead",)") +
+                             R"("args":[{"BusinessName":")" + name + R"(","Status":"Won"}]})");
+    ASSERT_EQ(r.status, 200) << r.body;
+  }
+  auto r = registry.Handle(R"({"name":"korvalo/internal/lead.Handler.ListLeads","args":[]})");
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.body, R"({"kind":"RuntimeError","message":"list leads: disk I/O error"})");
+  // Two rows had been written when the third failed: the same list over the
+  // pool itself holds all three.
+  EXPECT_NE(Call(kLeads, "ListLeads", "[]").body.find("first-lead"), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 list(APPEND KORVALO_BRIDGE_SOURCES
+  internal/bridge/args.cpp
   internal/bridge/json.cpp
   internal/bridge/parse.cpp
   internal/bridge/registry.cpp

@@ -37,7 +37,6 @@ class Row {
   bool IsNull(int col) const;
   // The column as text; empty for NULL. Valid until the callback returns.
   std::string_view Text(int col) const;
-  std::optional<std::string> NullableText(int col) const;
   // The column as text, nullopt for NULL. Valid until the callback returns.
   std::optional<std::string_view> NullableView(int col) const;
 
@@ -46,6 +45,10 @@ class Row {
 };
 
 using RowFn = std::function<Status(const Row&)>;
+// Receives the rows of a list one at a time as views of type View (valid only
+// during the call); a failure stops the list.
+template <typename View>
+using RowSink = std::function<Status(const View&)>;
 using Params = std::initializer_list<Param>;
 
 class DBTX {

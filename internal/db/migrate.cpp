@@ -3,8 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace korvalo::db {
 namespace {
@@ -20,8 +18,7 @@ const std::string kCreateVersionTable = fmt::format(
     "  is_applied INTEGER NOT NULL,\n"
     "  tstamp TIMESTAMP DEFAULT (datetime('now'))\n"
     ");\n"
-    "INSERT INTO {0} (version_id, is_applied) VALUES (0, 1);\n"
-    "COMMIT;",
+    "INSERT INTO {0} (version_id, is_applied) VALUES (0, 1);",
     kVersionTable);
 const std::string kListVersions = fmt::format("SELECT version_id FROM {}", kVersionTable);
 const std::string kMaxVersion =
@@ -38,23 +35,16 @@ Status Migrator::EnsureVersionTable(BorrowedConnection& conn) {
     table_checked_ = true;
     return {};
   }
-  Error last;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
-    auto tx = conn.ExecScript("BEGIN");
-    if (!tx) {
-      last = tx.error();
-      continue;
-    }
-    auto s = conn.ExecScript(kCreateVersionTable);
-    if (s) {
-      table_checked_ = true;
-      return {};
-    }
-    last = s.error();
-    if (!conn.connection().InAutocommit()) (void)conn.ExecScript("ROLLBACK");
-  }
-  return FailWrapped("create version table", last);
+  // An immediate transaction takes the write lock as it begins, so a writer
+  // on another connection is waited for within the connection's busy timeout
+  // and no retry is needed.
+  auto tx = Tx::BeginOn(conn, TxMode::kImmediate);
+  if (!tx) return FailWrapped("create version table", tx.error());
+  auto s = (*tx)->ExecScript(kCreateVersionTable);
+  if (s) s = (*tx)->Commit();
+  if (!s) return FailWrapped("create version table", s.error());
+  table_checked_ = true;
+  return {};
 }
 
 Result<std::vector<const Migration*>> Migrator::Pending(BorrowedConnection& conn) {
@@ -118,12 +108,13 @@ Status Migrator::Apply(BorrowedConnection& conn, const Migration& m,
     if (auto r = conn.Exec(kRecordVersion, {m.version}); !r) return fail(r.error());
     return {};
   }
-  if (auto s = conn.ExecScript("BEGIN"); !s) return fail(s.error());
+  auto tx = Tx::BeginOn(conn);
+  if (!tx) return fail(tx.error());
   for (const auto& stmt : parsed.statements) {
-    if (auto s = conn.ExecScript(stmt); !s) return fail(s.error());
+    if (auto s = (*tx)->ExecScript(stmt); !s) return fail(s.error());
   }
-  if (auto r = conn.Exec(kRecordVersion, {m.version}); !r) return fail(r.error());
-  if (auto s = conn.ExecScript("COMMIT"); !s) return fail(s.error());
+  if (auto r = (*tx)->Exec(kRecordVersion, {m.version}); !r) return fail(r.error());
+  if (auto s = (*tx)->Commit(); !s) return fail(s.error());
   return {};
 }
 

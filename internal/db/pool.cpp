@@ -41,10 +41,18 @@ Status BorrowedConnection::InImmediateTx(const std::function<Status(DBTX&)>& fn)
   return ExecScript("COMMIT");
 }
 
-Result<std::unique_ptr<Tx>> Tx::Begin(BorrowedConnection conn, TxMode mode) {
+Result<std::unique_ptr<Tx>> Tx::BeginOn(BorrowedConnection& conn, TxMode mode) {
   auto s = conn.ExecScript(mode == TxMode::kImmediate ? "BEGIN IMMEDIATE" : "BEGIN");
   if (!s) return std::unexpected(s.error());
-  return std::unique_ptr<Tx>(new Tx(std::move(conn)));
+  return std::unique_ptr<Tx>(new Tx(conn));
+}
+
+Result<std::unique_ptr<Tx>> Tx::Begin(BorrowedConnection conn, TxMode mode) {
+  auto tx = BeginOn(conn, mode);
+  if (!tx) return tx;
+  (*tx)->owned_.emplace(std::move(conn));
+  (*tx)->conn_ = &*(*tx)->owned_;
+  return tx;
 }
 
 Tx::~Tx() {
@@ -52,23 +60,23 @@ Tx::~Tx() {
 }
 
 Status Tx::Commit() {
-  auto s = conn_.ExecScript("COMMIT");
+  auto s = conn_->ExecScript("COMMIT");
   if (s) done_ = true;
   return s;
 }
 
 Status Tx::Rollback() {
   done_ = true;
-  if (conn_.connection().InAutocommit()) return {};
-  return conn_.ExecScript("ROLLBACK");
+  if (conn_->connection().InAutocommit()) return {};
+  return conn_->ExecScript("ROLLBACK");
 }
 
 Result<int64_t> Tx::Run(std::string_view sql, Params params, SqliteConnection::Mode mode,
                         const RowFn* on_row) {
-  return conn_.connection().Run(sql, params, mode, on_row);
+  return conn_->connection().Run(sql, params, mode, on_row);
 }
 
-Status Tx::Prepare(std::string_view sql) { return conn_.Prepare(sql); }
+Status Tx::Prepare(std::string_view sql) { return conn_->Prepare(sql); }
 
 Status Tx::InImmediateTx(const std::function<Status(DBTX&)>& fn) { return fn(*this); }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,11 +63,18 @@ enum class TxMode { kDeferred, kImmediate };
 // A transaction on a held connection; rolls back on destruction unless committed.
 class Tx : public Runner {
  public:
+  // Begins on conn, which the Tx holds until it is destroyed.
   static Result<std::unique_ptr<Tx>> Begin(BorrowedConnection conn,
                                            TxMode mode = TxMode::kDeferred);
+  // Begins on a connection the caller goes on holding after the Tx.
+  // REQUIRES: conn outlives the Tx.
+  static Result<std::unique_ptr<Tx>> BeginOn(BorrowedConnection& conn,
+                                             TxMode mode = TxMode::kDeferred);
   ~Tx() override;
   Status Commit();
   Status Rollback();
+  // Runs a parameterless script of one or more statements in the transaction.
+  Status ExecScript(std::string_view sql) { return conn_->ExecScript(sql); }
 
   Status Prepare(std::string_view sql) override;
   // fn joins this transaction.
@@ -77,8 +85,9 @@ class Tx : public Runner {
                       const RowFn* on_row) override;
 
  private:
-  explicit Tx(BorrowedConnection conn) : conn_(std::move(conn)) {}
-  BorrowedConnection conn_;
+  explicit Tx(BorrowedConnection& conn) : conn_(&conn) {}
+  std::optional<BorrowedConnection> owned_;  // set when the Tx holds the connection
+  BorrowedConnection* conn_;
   bool done_ = false;
 };
 

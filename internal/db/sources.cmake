@@ -8,6 +8,7 @@ list(APPEND KORVALO_DB_SOURCES
 )
 list(APPEND KORVALO_TEST_SOURCES
   internal/db/migrate_test.cpp
+  internal/db/migration_file_test.cpp
   internal/db/named_test.cpp
   internal/db/pool_test.cpp
 )

@@ -26,11 +26,6 @@ std::string_view Row::Text(int col) const {
   return std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col)));
 }
 
-std::optional<std::string> Row::NullableText(int col) const {
-  if (IsNull(col)) return std::nullopt;
-  return std::string(Text(col));
-}
-
 std::optional<std::string_view> Row::NullableView(int col) const {
   if (IsNull(col)) return std::nullopt;
   return Text(col);

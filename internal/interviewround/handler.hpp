@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "internal/bridge/registry.hpp"
+#include "internal/bridge/reply.hpp"
 #include "internal/interviewround/service.hpp"
 
 namespace korvalo::interviewround {

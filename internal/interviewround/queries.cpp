@@ -64,7 +64,7 @@ Result<std::vector<InterviewRound>> Queries::ListAllInterviewRounds() {
   return Many(*db_, kListAllInterviewRounds, {});
 }
 
-Status Queries::EachInterviewRound(const std::function<Status(const InterviewRoundView&)>& each) {
+Status Queries::EachInterviewRound(const db::RowSink<InterviewRoundView>& each) {
   return db_->Query(db::NamedQuery(kFile, kListAllInterviewRounds), {},
                     [&](const db::Row& r) { return each(Scan<InterviewRoundView>(r)); });
 }

@@ -56,7 +56,7 @@ class Queries {
   Result<std::vector<InterviewRound>> ListAllInterviewRounds();
   // The rows of ListAllInterviewRounds handed to each as views while the statement
   // steps, with no record built; a failure of each stops it.
-  Status EachInterviewRound(const std::function<Status(const InterviewRoundView&)>& each);
+  Status EachInterviewRound(const db::RowSink<InterviewRoundView>& each);
   // Fails with db::kNoRows when no row has p.ID.
   Result<InterviewRound> UpdateInterviewRound(const UpdateInterviewRoundParams& p);
   Result<int64_t> DeleteInterviewRound(int64_t id);

@@ -44,7 +44,7 @@ Result<std::vector<InterviewRound>> Service::ListAll() {
   return r;
 }
 
-Status Service::Each(const std::function<Status(const InterviewRoundView&)>& each) {
+Status Service::Each(const db::RowSink<InterviewRoundView>& each) {
   auto s = q_->EachInterviewRound(each);
   if (!s) return FailWrapped("list all interview rounds", s.error());
   return {};

@@ -33,7 +33,7 @@ class Service {
   Result<std::vector<InterviewRound>> ListAll();
   // The same list handed to each row by row as views, with no record built;
   // fails as ListAll does, or with each's failure.
-  Status Each(const std::function<Status(const InterviewRoundView&)>& each);
+  Status Each(const db::RowSink<InterviewRoundView>& each);
   Result<InterviewRound> Update(int64_t id, const UpdateInput& in);
   Status Delete(int64_t id);
 

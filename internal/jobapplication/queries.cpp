@@ -73,7 +73,7 @@ Result<std::vector<JobApplication>> Queries::ListJobApplications() {
                                       Scan<>);
 }
 
-Status Queries::EachJobApplication(const std::function<Status(const JobApplicationView&)>& each) {
+Status Queries::EachJobApplication(const db::RowSink<JobApplicationView>& each) {
   return db_->Query(db::NamedQuery(kFile, kListJobApplications), {},
                     [&](const db::Row& r) { return each(Scan<JobApplicationView>(r)); });
 }

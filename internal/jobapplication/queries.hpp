@@ -81,7 +81,7 @@ class Queries {
   Result<std::vector<JobApplication>> ListJobApplications();
   // The rows of ListJobApplications handed to each as views while the
   // statement steps, with no record built; a failure of each stops it.
-  Status EachJobApplication(const std::function<Status(const JobApplicationView&)>& each);
+  Status EachJobApplication(const db::RowSink<JobApplicationView>& each);
   Result<JobApplication> UpdateJobApplication(const UpdateJobApplicationParams& p);
   Result<int64_t> DeleteJobApplication(int64_t id);
   // Compiles every statement these Queries run (see db::PrepareNamed).

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "internal/jobapplication/enums.hpp"
-#include "internal/sys/clock.hpp"
+#include "internal/status_date.hpp"
 #include "internal/text/quote.hpp"
 
 namespace korvalo::jobapplication {
@@ -81,7 +81,7 @@ Result<std::vector<JobApplication>> Service::List() {
   return r;
 }
 
-Status Service::Each(const std::function<Status(const JobApplicationView&)>& each) {
+Status Service::Each(const db::RowSink<JobApplicationView>& each) {
   auto s = q_->EachJobApplication(each);
   if (!s) return FailWrapped("list job applications", s.error());
   return {};
@@ -89,31 +89,11 @@ Status Service::Each(const std::function<Status(const JobApplicationView&)>& eac
 
 Result<JobApplication> Service::Update(int64_t id, const CreateInput& in) {
   if (auto s = Validate(in); !s) return std::unexpected(s.error());
-  const std::string get_context = fmt::format("get job application {}", id);
-  const std::string update_context = fmt::format("update job application {}", id);
-  // Calls overlap (a drop on the board while the dialog saves): the stored
-  // status is read and the row written in one transaction, so the date is
-  // never decided from a status another call has changed meanwhile.
-  const std::string* context = &get_context;
-  JobApplication updated;
-  auto s = q_->InImmediateTx([&](Queries& q) -> Status {
-    auto stored = q.GetJobApplication(id);
-    if (!stored) return std::unexpected(stored.error());
-    // A null stored date with an unchanged status is written as a present
-    // empty text, as the row was read.
-    std::string last_update =
-        in.Status != stored->Status ? sys::Today() : stored->LastUpdateDate.value_or("");
-    UpdateJobApplicationParams p;
-    static_cast<CreateJobApplicationParams&>(p) = Params(in, std::move(last_update));
-    p.ID = id;
-    context = &update_context;
-    auto r = q.UpdateJobApplication(p);
-    if (!r) return std::unexpected(r.error());
-    updated = std::move(*r);
-    return {};
-  });
-  if (!s) return FailWrapped(*context, s.error());
-  return updated;
+  return UpdateWithStatusDate(
+      *q_, "job application", id, in.Status, &Queries::GetJobApplication,
+      [&](Queries& q, std::string last_update) {
+        return q.UpdateJobApplication({Params(in, std::move(last_update)), id});
+      });
 }
 
 Status Service::Delete(int64_t id) {

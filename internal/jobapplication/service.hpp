@@ -46,7 +46,7 @@ class Service {
   Result<std::vector<JobApplication>> List();
   // The same list handed to each row by row as views, with no record built;
   // fails as List does, or with each's failure.
-  Status Each(const std::function<Status(const JobApplicationView&)>& each);
+  Status Each(const db::RowSink<JobApplicationView>& each);
   // Replaces the whole row; last_update_date moves to today only when the
   // status changes.
   Result<JobApplication> Update(int64_t id, const CreateInput& in);

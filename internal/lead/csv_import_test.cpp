@@ -47,10 +47,21 @@ class ImportTest : public testing::DbTest {
     return path;
   }
 
+  // The stored leads in list order (newest first).
   std::vector<Lead> Stored() {
-    auto list = service_->List();
-    EXPECT_TRUE(list) << list.error().message;
-    return list ? *list : std::vector<Lead>{};
+    std::vector<int64_t> ids;
+    auto s = service_->Each([&](const LeadView& l) -> Status {
+      ids.push_back(l.ID);
+      return {};
+    });
+    EXPECT_TRUE(s) << s.error().message;
+    std::vector<Lead> leads;
+    for (int64_t id : ids) {
+      auto l = queries_->GetLead(id);
+      EXPECT_TRUE(l) << l.error().message;
+      if (l) leads.push_back(std::move(*l));
+    }
+    return leads;
   }
   // Business names in insertion order.
   std::vector<std::string> Names() {

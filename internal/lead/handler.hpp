@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "internal/bridge/registry.hpp"
+#include "internal/bridge/reply.hpp"
 #include "internal/lead/service.hpp"
 #include "internal/platform/dialogs.hpp"
 

@@ -63,10 +63,9 @@ class Queries {
   Result<Lead> CreateLead(const CreateLeadParams& p);
   // Fails with db::kNoRows when no row has id.
   Result<Lead> GetLead(int64_t id);
-  Result<std::vector<Lead>> ListLeads();
-  // The rows of ListLeads handed to each as views while the statement
+  // The rows of the statement ListLeads handed to each as views while it
   // steps, with no record built; a failure of each stops it.
-  Status EachLead(const std::function<Status(const LeadView&)>& each);
+  Status EachLead(const db::RowSink<LeadView>& each);
   Result<Lead> UpdateLead(const UpdateLeadParams& p);
   Result<int64_t> DeleteLead(int64_t id);
   // Compiles every statement these Queries run (see db::PrepareNamed).

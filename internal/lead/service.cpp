@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "internal/lead/enums.hpp"
+#include "internal/status_date.hpp"
 #include "internal/sys/clock.hpp"
 #include "internal/text/quote.hpp"
 
@@ -54,13 +55,7 @@ Result<Lead> Service::Create(const CreateInput& in) {
   return r;
 }
 
-Result<std::vector<Lead>> Service::List() {
-  auto r = q_->ListLeads();
-  if (!r) return FailWrapped("list leads", r.error());
-  return r;
-}
-
-Status Service::Each(const std::function<Status(const LeadView&)>& each) {
+Status Service::Each(const db::RowSink<LeadView>& each) {
   auto s = q_->EachLead(each);
   if (!s) return FailWrapped("list leads", s.error());
   return {};
@@ -68,28 +63,10 @@ Status Service::Each(const std::function<Status(const LeadView&)>& each) {
 
 Result<Lead> Service::Update(int64_t id, const UpdateInput& in) {
   if (auto s = Validate(in); !s) return std::unexpected(s.error());
-  const std::string get_context = fmt::format("get lead {}", id);
-  const std::string update_context = fmt::format("update lead {}", id);
-  // Read, compare and write in one transaction: overlapping calls never
-  // decide the date from a status another call has changed meanwhile.
-  const std::string* context = &get_context;
-  Lead updated;
-  auto s = q_->InImmediateTx([&](Queries& q) -> Status {
-    auto stored = q.GetLead(id);
-    if (!stored) return std::unexpected(stored.error());
-    std::string last_update =
-        in.Status != stored->Status ? sys::Today() : stored->LastUpdateDate.value_or("");
-    UpdateLeadParams p;
-    static_cast<CreateLeadParams&>(p) = Params(in, std::move(last_update));
-    p.ID = id;
-    context = &update_context;
-    auto r = q.UpdateLead(p);
-    if (!r) return std::unexpected(r.error());
-    updated = std::move(*r);
-    return {};
-  });
-  if (!s) return FailWrapped(*context, s.error());
-  return updated;
+  return UpdateWithStatusDate(*q_, "lead", id, in.Status, &Queries::GetLead,
+                              [&](Queries& q, std::string last_update) {
+                                return q.UpdateLead({Params(in, std::move(last_update)), id});
+                              });
 }
 
 Status Service::Delete(int64_t id) {

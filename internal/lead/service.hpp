@@ -49,11 +49,10 @@ class Service {
 
   // Validates, stores with last_update_date = today.
   Result<Lead> Create(const CreateInput& in);
-  // Newest created first, ties by higher id.
-  Result<std::vector<Lead>> List();
-  // The same list handed to each row by row as views, with no record built;
-  // fails as List does, or with each's failure.
-  Status Each(const std::function<Status(const LeadView&)>& each);
+  // Every lead, newest created first, ties by higher id, handed to each row
+  // by row as views, with no record built; fails with "list leads: ...", or
+  // with each's failure.
+  Status Each(const db::RowSink<LeadView>& each);
   // Replaces the whole row; last_update_date moves to today only when the
   // status changes.
   Result<Lead> Update(int64_t id, const UpdateInput& in);

@@ -118,12 +118,16 @@ TEST_F(LeadServiceTest, ListNewestFirstTiesByHigherId) {
       "('old', 'Won', '2025-01-01T00:00:00.000Z'), ('tie-a', 'Won', '2025-02-01T00:00:00.000Z'),"
       "('tie-b', 'Won', '2025-02-01T00:00:00.000Z')",
       {}));
-  auto list = s_->List();
-  ASSERT_TRUE(list);
-  ASSERT_EQ(list->size(), 3u);
-  EXPECT_EQ((*list)[0].BusinessName, "tie-b");
-  EXPECT_EQ((*list)[1].BusinessName, "tie-a");
-  EXPECT_EQ((*list)[2].BusinessName, "old");
+  std::vector<std::string> names;
+  auto s = s_->Each([&](const LeadView& l) -> Status {
+    names.emplace_back(l.BusinessName);
+    return {};
+  });
+  ASSERT_TRUE(s);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], "tie-b");
+  EXPECT_EQ(names[1], "tie-a");
+  EXPECT_EQ(names[2], "old");
   ASSERT_TRUE(s_->Delete(1234));
 }
 

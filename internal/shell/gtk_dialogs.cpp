@@ -6,6 +6,7 @@
 #include <condition_variable>
 
 #include "internal/shell/file_pattern.hpp"
+#include "internal/shell/gtk_ptr.hpp"
 
 namespace korvalo::shell {
 
@@ -69,8 +70,8 @@ void GtkDialogs::Shutdown() {
     }
     if (w == nullptr) continue;
     if (GTK_IS_NATIVE_DIALOG(w)) {
+      GPtr<GObject> native(w);  // the reference its response would have dropped
       gtk_native_dialog_hide(GTK_NATIVE_DIALOG(w));
-      g_object_unref(w);
     } else {
       gtk_widget_destroy(GTK_WIDGET(w));
     }
@@ -107,18 +108,15 @@ void GtkDialogs::Run(const std::shared_ptr<Request>& req) {
 namespace {
 
 void OnNativeResponse(GtkNativeDialog* dialog, int response, gpointer data) {
+  GPtr<GtkNativeDialog> owned(dialog);  // the reference taken when it was shown
   auto* shown = static_cast<Shown*>(data);
   std::string path;
   bool accepted = response == GTK_RESPONSE_ACCEPT;
   if (accepted) {
-    if (char* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-      path = f;
-      g_free(f);
-    }
+    if (GPtr<char> f{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))}) path = f.get();
   }
   auto req = shown->req;
   req->owner->Finish(*req, accepted, std::move(path));
-  g_object_unref(dialog);
 }
 
 void OnMessageResponse(GtkDialog* dialog, int, gpointer data) {

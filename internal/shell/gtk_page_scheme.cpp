@@ -6,6 +6,7 @@
 #include <string>
 
 #include "internal/shell/asset_path.hpp"
+#include "internal/shell/gtk_ptr.hpp"
 
 namespace korvalo::shell {
 namespace {
@@ -17,9 +18,11 @@ constexpr std::string_view kBridgePath = "/__bridge/call";
 // Finishes request with a body it owns.
 void Respond(WebKitURISchemeRequest* request, int status, std::string_view content_type,
              GBytes* body) {
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
+  GPtr<GBytes> owned_body(body);
+  GPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
+  GPtr<WebKitURISchemeResponse> owned_response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(body))));
+  WebKitURISchemeResponse* response = owned_response.get();
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status),
                                         soup_status_get_phrase(static_cast<guint>(status)));
   std::string type(content_type);
@@ -31,9 +34,6 @@ void Respond(WebKitURISchemeRequest* request, int status, std::string_view conte
   soup_message_headers_append(headers, "Cache-Control", "no-store");
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(body);
 }
 
 GBytes* OwnedBytes(std::string s) {
@@ -61,8 +61,8 @@ bool StartsWith(const char* s, std::string_view prefix) {
 // One bound call travelling from the scheme handler to a worker and back.
 struct PageScheme::PendingCall {
   PageScheme* scheme;
-  WebKitURISchemeRequest* request;  // a ref, dropped on the GUI thread
-  GInputStream* body;               // may be null
+  GPtr<WebKitURISchemeRequest> request;  // dropped on the GUI thread
+  GPtr<GInputStream> body;               // may be null
   CallReply reply;
   // Timing, printed by the instrumented build only: from the request's
   // arrival to its finish, and the call itself.
@@ -140,10 +140,11 @@ void PageScheme::Handle(WebKitURISchemeRequest* request) {
       RespondText(request, 415, "Unsupported Media Type");
       return;
     }
-    auto* call = new PendingCall{this,
-                                 WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
-                                 webkit_uri_scheme_request_get_http_body(request),
-                                 {}};
+    auto* call = new PendingCall{
+        this,
+        GPtr<WebKitURISchemeRequest>(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))),
+        GPtr<GInputStream>(webkit_uri_scheme_request_get_http_body(request)),
+        {}};
     g_thread_pool_push(workers_, call, nullptr);
     return;
   }
@@ -172,7 +173,7 @@ void PageScheme::RunCall(gpointer item, gpointer) {
   if (call->body != nullptr) {
     char buf[16384];
     while (body.size() < cap) {
-      gssize n = g_input_stream_read(call->body, buf, std::min(sizeof buf, cap - body.size()),
+      gssize n = g_input_stream_read(call->body.get(), buf, std::min(sizeof buf, cap - body.size()),
                                      nullptr, nullptr);
       if (n < 0) {
         read_ok = false;
@@ -181,8 +182,7 @@ void PageScheme::RunCall(gpointer item, gpointer) {
       if (n == 0) break;
       body.append(buf, static_cast<size_t>(n));
     }
-    g_object_unref(call->body);
-    call->body = nullptr;
+    call->body.reset();
   }
   if (!read_ok) {
     call->reply = {400, R"({"kind":"TypeError","message":"unreadable request body"})"};
@@ -206,7 +206,7 @@ gboolean PageScheme::FinishCall(gpointer data) {
   auto* call = static_cast<PendingCall*>(data);
   if (!call->scheme->closing_.load()) {
     const size_t bytes = call->reply.body.size();
-    Respond(call->request, call->reply.status, "application/json",
+    Respond(call->request.get(), call->reply.status, "application/json",
             OwnedBytes(std::move(call->reply.body)));
 #ifdef KORVALO_INSTRUMENTED
     g_print("bridge-call %" G_GINT64_FORMAT " %" G_GINT64_FORMAT " %zu %s\n",
@@ -215,7 +215,6 @@ gboolean PageScheme::FinishCall(gpointer data) {
     (void)bytes;
 #endif
   }
-  g_object_unref(call->request);
   delete call;
   return G_SOURCE_REMOVE;
 }

@@ -12,6 +12,7 @@
 
 #include "internal/shell/gtk_dialogs.hpp"
 #include "internal/shell/gtk_page_scheme.hpp"
+#include "internal/shell/gtk_ptr.hpp"
 #include "internal/shell/gtk_theme.hpp"
 #include "internal/shell/paths.hpp"
 #include "internal/shell/shell.hpp"
@@ -39,11 +40,6 @@ std::string CurrentDir() {
 class GtkShell final : public Shell {
  public:
   GtkShell() = default;
-  ~GtkShell() override {
-    if (view_ != nullptr) g_object_unref(view_);
-    if (context_ != nullptr) g_object_unref(context_);
-    if (app_ != nullptr) g_object_unref(app_);
-  }
 
   platform::Dialogs& dialogs() override { return dialogs_; }
 
@@ -77,9 +73,9 @@ class GtkShell final : public Shell {
       return started;
     }
 
-    app_ = gtk_application_new(options_.app_id.c_str(), G_APPLICATION_NON_UNIQUE);
-    g_signal_connect(app_, "activate", G_CALLBACK(&GtkShell::OnActivate), this);
-    int status = g_application_run(G_APPLICATION(app_), 0, nullptr);
+    app_.reset(gtk_application_new(options_.app_id.c_str(), G_APPLICATION_NON_UNIQUE));
+    g_signal_connect(app_.get(), "activate", G_CALLBACK(&GtkShell::OnActivate), this);
+    int status = g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
     Quit();
     if (status != 0) return Fail("event loop ended with status " + std::to_string(status));
     return {};
@@ -95,16 +91,17 @@ class GtkShell final : public Shell {
     dialogs_.Start();
     FollowDesktopColorScheme();
 
-    WebKitWebsiteDataManager* data =
+    GPtr<WebKitWebsiteDataManager> data(
         webkit_website_data_manager_new("base-data-directory", data_dir_.c_str(),
-                                        "base-cache-directory", cache_dir_.c_str(), nullptr);
-    context_ = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
-    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    scheme_->Register(context_);
-    g_signal_connect(context_, "download-started", G_CALLBACK(&GtkShell::OnDownload), nullptr);
+                                        "base-cache-directory", cache_dir_.c_str(), nullptr));
+    context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+    WebKitWebContext* context = context_.get();
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    scheme_->Register(context);
+    g_signal_connect(context, "download-started", G_CALLBACK(&GtkShell::OnDownload), nullptr);
 
-    WebKitSettings* settings = webkit_settings_new();
+    GPtr<WebKitSettings> owned_settings(webkit_settings_new());
+    WebKitSettings* settings = owned_settings.get();
 #ifndef NDEBUG
     webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
@@ -118,41 +115,39 @@ class GtkShell final : public Shell {
       webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     }
 #endif
-    view_ = WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings, nullptr));
-    g_object_unref(settings);
-    g_object_ref_sink(view_);
-    scheme_->Serve(view_);
+    view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr))));
+    WebKitWebView* view = view_.get();
+    scheme_->Serve(view);
     GdkRGBA bg{window_options_.background_r / 255.0, window_options_.background_g / 255.0,
                window_options_.background_b / 255.0, window_options_.background_a / 255.0};
-    webkit_web_view_set_background_color(view_, &bg);
-    g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::OnDecidePolicy), this);
-    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkShell::OnWebProcessGone),
+    webkit_web_view_set_background_color(view, &bg);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkShell::OnDecidePolicy), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(&GtkShell::OnWebProcessGone),
                      nullptr);
 #ifdef KORVALO_INSTRUMENTED
-    g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e) {
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e) {
                        if (e != WEBKIT_LOAD_FINISHED) return;
                        g_print("load-finished %" G_GINT64_FORMAT "\n", g_get_real_time());
                      }),
                      nullptr);
 #endif
 
-    window_ = gtk_application_window_new(app_);
+    window_ = gtk_application_window_new(app_.get());
     GtkWindow* window = GTK_WINDOW(window_);
     gtk_window_set_title(window, window_options_.title.c_str());
     gtk_window_set_default_size(window, window_options_.width, window_options_.height);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     gtk_window_set_icon_name(window, options_.app_id.c_str());
-    GtkCssProvider* css = gtk_css_provider_new();
-    char* rule =
-        g_strdup_printf("window { background-color: #%02X%02X%02X; }", window_options_.background_r,
-                        window_options_.background_g, window_options_.background_b);
-    gtk_css_provider_load_from_data(css, rule, -1, nullptr);
-    g_free(rule);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(css),
+    GPtr<GtkCssProvider> css(gtk_css_provider_new());
+    GPtr<char> rule(g_strdup_printf("window { background-color: #%02X%02X%02X; }",
+                                    window_options_.background_r, window_options_.background_g,
+                                    window_options_.background_b));
+    gtk_css_provider_load_from_data(css.get(), rule.get(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window_),
+                                   GTK_STYLE_PROVIDER(css.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(css);
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view));
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkShell::OnWindowDestroyed), this);
     gtk_widget_show_all(window_);
 
@@ -160,7 +155,7 @@ class GtkShell final : public Shell {
     std::string_view page = window_options_.start_page;
     if (page.starts_with('/')) page.remove_prefix(1);
     start.append(page);
-    webkit_web_view_load_uri(view_, start.c_str());
+    webkit_web_view_load_uri(view, start.c_str());
   }
 
   static void OnWindowDestroyed(GtkWidget*, gpointer data) {
@@ -223,10 +218,11 @@ class GtkShell final : public Shell {
   GtkDialogs dialogs_;
   std::unique_ptr<InstanceLock> lock_;
   std::optional<PageScheme> scheme_;
-  GtkApplication* app_ = nullptr;
-  GtkWidget* window_ = nullptr;
-  WebKitWebContext* context_ = nullptr;
-  WebKitWebView* view_ = nullptr;
+  // Dropped in reverse order: the view, then its context, then the application.
+  GPtr<GtkApplication> app_;
+  GtkWidget* window_ = nullptr;  // owned by the application
+  GPtr<WebKitWebContext> context_;
+  GPtr<WebKitWebView> view_;
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "internal/shell/gtk_ptr.hpp"
+
 namespace korvalo::shell {
 namespace {
 
@@ -20,16 +22,12 @@ void ApplyDark(bool dark) {
 }
 
 // The portal's value: 1 asks for dark, 0 (no preference) and 2 for light.
-bool PortalValueIsDark(GVariant* v) {
-  while (v != nullptr && g_variant_is_of_type(v, G_VARIANT_TYPE_VARIANT)) {
-    GVariant* inner = g_variant_get_variant(v);
-    g_variant_unref(v);
-    v = inner;
+bool PortalValueIsDark(GPtr<GVariant> v) {
+  while (v != nullptr && g_variant_is_of_type(v.get(), G_VARIANT_TYPE_VARIANT)) {
+    v.reset(g_variant_get_variant(v.get()));
   }
-  bool dark = v != nullptr && g_variant_is_of_type(v, G_VARIANT_TYPE_UINT32) &&
-              g_variant_get_uint32(v) == 1;
-  if (v != nullptr) g_variant_unref(v);
-  return dark;
+  return v != nullptr && g_variant_is_of_type(v.get(), G_VARIANT_TYPE_UINT32) &&
+         g_variant_get_uint32(v.get()) == 1;
 }
 
 // Connects only to a session bus that already exists: no autolaunch.
@@ -48,15 +46,14 @@ GDBusConnection* ExistingSessionBus() {
 bool ReadPortal(GDBusConnection* bus, bool* dark) {
   for (const char* method : {"ReadOne", "Read"}) {
     GError* err = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
+    GPtr<GVariant> reply(g_dbus_connection_call_sync(
         bus, kPortalName, kPortalPath, kSettingsIface, method,
         g_variant_new("(ss)", "org.freedesktop.appearance", "color-scheme"), G_VARIANT_TYPE("(v)"),
-        G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, &err);
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, &err));
     if (reply != nullptr) {
       GVariant* v = nullptr;
-      g_variant_get(reply, "(v)", &v);
-      g_variant_unref(reply);
-      *dark = PortalValueIsDark(v);
+      g_variant_get(reply.get(), "(v)", &v);
+      *dark = PortalValueIsDark(GPtr<GVariant>(v));
       return true;
     }
     bool unknown_method = g_error_matches(err, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD);
@@ -72,17 +69,15 @@ void OnPortalSettingChanged(GDBusConnection*, const char*, const char*, const ch
   const char* key = nullptr;
   GVariant* value = nullptr;
   g_variant_get(params, "(&s&sv)", &ns, &key, &value);
+  GPtr<GVariant> owned(value);
   if (std::strcmp(ns, "org.freedesktop.appearance") == 0 && std::strcmp(key, "color-scheme") == 0) {
-    ApplyDark(PortalValueIsDark(value));
-  } else {
-    g_variant_unref(value);
+    ApplyDark(PortalValueIsDark(std::move(owned)));
   }
 }
 
 void ApplyGSettings(GSettings* settings) {
-  char* scheme = g_settings_get_string(settings, "color-scheme");
-  ApplyDark(std::strcmp(scheme, "prefer-dark") == 0);
-  g_free(scheme);
+  GPtr<char> scheme(g_settings_get_string(settings, "color-scheme"));
+  ApplyDark(std::strcmp(scheme.get(), "prefer-dark") == 0);
 }
 
 void OnGSettingsChanged(GSettings* settings, const char*, gpointer) { ApplyGSettings(settings); }
@@ -90,25 +85,22 @@ void OnGSettingsChanged(GSettings* settings, const char*, gpointer) { ApplyGSett
 }  // namespace
 
 void FollowDesktopColorScheme() {
-  if (GDBusConnection* bus = ExistingSessionBus()) {
+  if (GPtr<GDBusConnection> bus{ExistingSessionBus()}) {
     bool dark = false;
-    if (ReadPortal(bus, &dark)) {
+    if (ReadPortal(bus.get(), &dark)) {
       ApplyDark(dark);
-      g_dbus_connection_signal_subscribe(bus, kPortalName, kSettingsIface, "SettingChanged",
+      g_dbus_connection_signal_subscribe(bus.get(), kPortalName, kSettingsIface, "SettingChanged",
                                          kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                                          OnPortalSettingChanged, nullptr, nullptr);
-      return;  // the bus connection stays open for the signal
+      (void)bus.release();  // the bus connection stays open for the signal
+      return;
     }
-    g_object_unref(bus);
   }
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
   if (source == nullptr) return;
-  GSettingsSchema* schema =
-      g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
-  if (schema == nullptr) return;
-  bool has_key = g_settings_schema_has_key(schema, "color-scheme");
-  g_settings_schema_unref(schema);
-  if (!has_key) return;
+  GPtr<GSettingsSchema> schema(
+      g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE));
+  if (schema == nullptr || !g_settings_schema_has_key(schema.get(), "color-scheme")) return;
   GSettings* settings = g_settings_new("org.gnome.desktop.interface");  // kept for the signal
   ApplyGSettings(settings);
   g_signal_connect(settings, "changed::color-scheme", G_CALLBACK(OnGSettingsChanged), nullptr);

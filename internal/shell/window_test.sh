@@ -8,15 +8,8 @@
 # page is packed, "placeholder" otherwise (then checks that need the page's
 # own behaviour are skipped). Screenshots and logs are left in OUTDIR.
 set -uo pipefail
-
-if [ "${1:-}" != "--in-xvfb" ]; then
-  # No session bus: the tests must not depend on (or touch) the user's
-  # desktop settings, nor start bus services that outlive them.
-  # A bus address that leads nowhere also keeps GLib from launching one.
-  exec env -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/korvalo-test-bus \
-    NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" --in-xvfb "$@"
-fi
-shift
+source "$(dirname "$(realpath "$0")")/../../scripts/xvfb-home.sh"
+in_xvfb "$0" "$@"
 app=$(realpath "$1") instrumented_app=$(realpath "$2") xclose=$(realpath "$3")
 out=$(realpath -m "$4") page=$5
 rm -rf "$out" && mkdir -p "$out"
@@ -36,10 +29,7 @@ stamp='^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} '
 # Fresh XDG folders for a case; exported for everything started after.
 new_root() {
   root="$tmp/$1"
-  mkdir -p "$root"/{config,data,cache,home,run}
-  chmod 700 "$root/run"
-  export XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" \
-    XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/run" HOME="$root/home"
+  xdg_home "$root"
   unset GSETTINGS_BACKEND
   db="$root/config/korvalo/korvalo.db"
   runs=0
