@@ -74,12 +74,8 @@ function RateCard({ rate }: { rate: JobFigures["rate"] }) {
         <RingGauge
           percent={rate.percent}
           series={interviewRate}
-          innerRadius={70}
-          outerRadius={95}
-          trackColor="var(--border)"
-          rings={[86, 74]}
+          size="banded"
           detail={`${rate.reached} of ${rate.total}`}
-          detailOffset={24}
           spoken={`${rate.percent}%: ${rate.reached} of ${rate.total} applications reached Interview or Offer`}
         />
       </CardContent>
