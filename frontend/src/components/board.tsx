@@ -44,12 +44,13 @@ export interface BoardSpec<T> {
   renderCard: (item: T) => ReactNode;
 }
 
-/** The tip banner's text and state; dismissing it is for good. */
+/** The tip banner's state; dismissing it is for good. */
 export interface BoardTip {
-  text: string;
   dismissed: boolean;
   onDismiss: () => void;
 }
+
+const TIP = "Tip: drag cards between columns to update status.";
 
 // A drag starts after 5 px of movement or a 200 ms hold (the sensor starts
 // strictly past its distance, hence just under 5); a touch after a 250 ms
@@ -134,7 +135,7 @@ export function Board<T>({
       {!tip.dismissed && (
         <Alert data-slot="board-tip" role="note" className="pr-12">
           <InfoIcon />
-          <AlertDescription className="text-foreground">{tip.text}</AlertDescription>
+          <AlertDescription className="text-foreground">{TIP}</AlertDescription>
           <AlertAction>
             <Button variant="ghost" size="icon-sm" aria-label="Dismiss tip" onClick={tip.onDismiss}>
               <XIcon />

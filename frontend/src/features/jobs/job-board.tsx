@@ -1,6 +1,6 @@
 import { GripVerticalIcon, MapPinIcon } from "lucide-react";
 import { useCallback, useMemo } from "react";
-import { Board, BoardPlaceholder, type BoardSpec, type BoardTip } from "@/components/board";
+import { Board, BoardPlaceholder, type BoardSpec } from "@/components/board";
 import { LoadFailure } from "@/components/load-failure";
 import { DueDateBadge, StatusBadge } from "@/components/status-badge";
 import { Badge } from "@/components/ui/badge";
@@ -83,18 +83,13 @@ export function JobBoard({
   }
   if (apps.isPending) return <BoardPlaceholder />;
 
-  const tip: BoardTip = {
-    text: "Tip: drag cards between columns to update status.",
-    dismissed: tipDismissed,
-    onDismiss: onDismissTip,
-  };
   return (
     <Board
       spec={settings.activeOnly ? ACTIVE_COLUMNS : ALL_COLUMNS}
       items={visible}
       onCardClick={onCardClick}
       onMove={onMove}
-      tip={tip}
+      tip={{ dismissed: tipDismissed, onDismiss: onDismissTip }}
     />
   );
 }

@@ -75,7 +75,7 @@ export function LeadBoard({
       items={visible}
       onCardClick={onCardClick}
       onMove={onMove}
-      tip={{ text: "Tip: drag cards between columns to update status.", dismissed: tipDismissed, onDismiss: onDismissTip }}
+      tip={{ dismissed: tipDismissed, onDismiss: onDismissTip }}
     />
   );
 }
