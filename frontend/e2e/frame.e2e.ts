@@ -122,7 +122,8 @@ describe("sidebar", () => {
     await page.getByRole("button", { name: "Toggle Sidebar" }).click();
     await page.mouse.move(600, 400);
     await leadsItem(page, "Table").hover();
-    await page.waitForTimeout(300);
+    // The tooltip opens (its trigger says so) but stays hidden.
+    await expect.poll(() => leadsItem(page, "Table").getAttribute("data-state")).toMatch(/open$/);
     expect(await page.getByRole("tooltip").count()).toBe(0);
   });
 

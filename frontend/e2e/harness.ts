@@ -10,6 +10,7 @@ import { createInterface } from "node:readline";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, expect } from "vitest";
 import { operations, type Operation } from "../src/lib/queries";
+import { newApplicationInput, newLeadInput } from "../src/lib/records";
 
 export const CHROMIUM_ARGS = [
   "--headless",
@@ -267,42 +268,12 @@ export function localDate(offset: number): string {
 /** A complete application input: every key, absent values as null. */
 export function applicationInput(fields: Partial<Record<string, string | null>> = {}) {
   return {
-    CompanyName: "Acme",
-    Position: "Engineer",
-    SourcePlatform: null,
-    JobURL: null,
-    LocationType: null,
-    City: null,
-    EmploymentType: null,
-    Status: "Applied",
-    AppliedDate: localDate(0),
-    NextActionDate: null,
-    CVVersion: null,
-    CoverLetterNote: null,
-    HighlightedProject: null,
-    SalaryRange: null,
-    Priority: null,
-    ContactName: null,
-    ContactChannel: null,
-    Notes: null,
+    ...newApplicationInput({ CompanyName: "Acme", Position: "Engineer", Status: "Applied", AppliedDate: localDate(0) }),
     ...fields,
   };
 }
 
 /** A complete lead input: all eleven keys, absent values as null. */
 export function leadInput(fields: Partial<Record<string, string | null>> = {}) {
-  return {
-    BusinessName: "Kopi Lab",
-    Category: null,
-    Location: null,
-    ContactChannel: null,
-    ContactHandle: null,
-    Source: null,
-    ProjectType: null,
-    Status: "Scraped",
-    DealValue: null,
-    NextFollowUpDate: null,
-    Notes: null,
-    ...fields,
-  };
+  return { ...newLeadInput({ BusinessName: "Kopi Lab", Status: "Scraped" }), ...fields };
 }

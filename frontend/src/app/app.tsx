@@ -5,6 +5,7 @@ import { ApplicationDialog } from "@/features/jobs/application-dialog";
 import { JobBoard } from "@/features/jobs/job-board";
 import { JobDashboard } from "@/features/jobs/job-dashboard";
 import { JobTable } from "@/features/jobs/job-table";
+import { LeadAddRow } from "@/features/leads/lead-add-row";
 import { LeadBoard } from "@/features/leads/lead-board";
 import { LeadDashboard } from "@/features/leads/lead-dashboard";
 import { LeadDialog } from "@/features/leads/lead-dialog";
@@ -68,7 +69,7 @@ function SectionView({ tips }: { tips: Tips }) {
         />
       );
     case "lead-table":
-      return <LeadTable activeOnly={ui.leadActiveOnly} onRowClick={ui.setOpenLead} />;
+      return <LeadTable activeOnly={ui.leadActiveOnly} onRowClick={ui.setOpenLead} addRow={<LeadAddRow />} />;
   }
 }
 

@@ -3,13 +3,11 @@ import {
   DragOverlay,
   MouseSensor,
   TouchSensor,
-  pointerWithin,
   useDraggable,
   useDroppable,
   useSensor,
   useSensors,
   type Announcements,
-  type CollisionDetection,
   type DragEndEvent,
   type DragStartEvent,
   type UniqueIdentifier,
@@ -27,7 +25,9 @@ import {
   DropdownMenuTrigger,
 } from "@/components/ui/dropdown-menu";
 import { Skeleton } from "@/components/ui/skeleton";
+import type { StatusPalette } from "@/lib/palette";
 import { cn } from "@/lib/utils";
+import { columnUnderPointerOrMostOverlapped, dropTarget } from "./board-rules";
 
 /** What a feature tells the board about its records: their statuses,
  * colours, names and card content. */
@@ -38,61 +38,25 @@ export interface BoardSpec<T> {
   status: (item: T) => string;
   /** A short name of the record for the move button and announcements. */
   name: (item: T) => string;
-  /** Classes of a column head on the status's solid colours. */
-  headClasses: (status: string) => string;
-  /** Classes of a card frame: its left edge and background tint. */
-  cardClasses: (status: string) => string;
-  /** The ring colour of a dragged card. */
-  ringClasses: (status: string) => string;
+  /** The status colours of column heads, cards and a dragged card. */
+  palette: StatusPalette;
   /** The card's content. */
   renderCard: (item: T) => ReactNode;
 }
 
-/** The tip banner's text and state; dismissing it is for good. */
+/** The tip banner's state; dismissing it is for good. */
 export interface BoardTip {
-  text: string;
   dismissed: boolean;
   onDismiss: () => void;
 }
+
+const TIP = "Tip: drag cards between columns to update status.";
 
 // A drag starts after 5 px of movement or a 200 ms hold (the sensor starts
 // strictly past its distance, hence just under 5); a touch after a 250 ms
 // hold with at most 5 px of movement.
 const MOUSE_ACTIVATION = { distance: 4.99, delay: 200, tolerance: Number.POSITIVE_INFINITY };
 const TOUCH_ACTIVATION = { delay: 250, tolerance: 5 };
-
-/** The column under the pointer; with the pointer over none, the column the
- * dragged card overlaps most. */
-export const columnUnderPointerOrMostOverlapped: CollisionDetection = (args) => {
-  const under = pointerWithin(args);
-  if (under.length > 0) return under;
-  const r = args.collisionRect;
-  let best: { id: UniqueIdentifier; area: number } | null = null;
-  for (const container of args.droppableContainers) {
-    const c = args.droppableRects.get(container.id);
-    if (!c) continue;
-    const w = Math.min(r.left + r.width, c.left + c.width) - Math.max(r.left, c.left);
-    const h = Math.min(r.top + r.height, c.top + c.height) - Math.max(r.top, c.top);
-    const area = w > 0 && h > 0 ? w * h : 0;
-    if (area > 0 && (best === null || area > best.area)) best = { id: container.id, area };
-  }
-  return best === null ? [] : [{ id: best.id, data: { value: best.area } }];
-};
-
-/** The status a drop asks for, or null when the drop changes nothing: no
- * target, a target that is not a column, a record no longer visible, or
- * its own column. */
-export function dropTarget<T>(
-  spec: Pick<BoardSpec<T>, "id" | "status">,
-  items: readonly T[],
-  activeId: UniqueIdentifier,
-  overId: UniqueIdentifier | null | undefined,
-): { item: T; status: string } | null {
-  if (typeof overId !== "string") return null;
-  const item = items.find((i) => spec.id(i) === activeId);
-  if (item === undefined || spec.status(item) === overId) return null;
-  return { item, status: overId };
-}
 
 /** A kanban board: one column per status holding the items with that
  * status in list order. Cards open with a click, Enter or Space; dragging
@@ -171,7 +135,7 @@ export function Board<T>({
       {!tip.dismissed && (
         <Alert data-slot="board-tip" role="note" className="pr-12">
           <InfoIcon />
-          <AlertDescription className="text-foreground">{tip.text}</AlertDescription>
+          <AlertDescription className="text-foreground">{TIP}</AlertDescription>
           <AlertAction>
             <Button variant="ghost" size="icon-sm" aria-label="Dismiss tip" onClick={tip.onDismiss}>
               <XIcon />
@@ -217,7 +181,7 @@ export function Board<T>({
             <div
               className={cn(
                 "cursor-grabbing rounded-md opacity-50 ring-2 ring-offset-2 ring-offset-background",
-                spec.ringClasses(spec.status(active)),
+                spec.palette.ring(spec.status(active)),
               )}
             >
               <CardFrame spec={spec} item={active} />
@@ -292,7 +256,7 @@ function BoardColumnView<T>({
       )}
     >
       <h2
-        className={cn("rounded-md px-2 py-1 text-xs font-semibold tracking-wider uppercase", spec.headClasses(status))}
+        className={cn("rounded-md px-2 py-1 text-xs font-semibold tracking-wider uppercase", spec.palette.solid(status))}
       >
         {status} · {items.length}
       </h2>
@@ -325,14 +289,11 @@ function BoardColumnView<T>({
 }
 
 /** The card's look: a rounded frame with a tinted left edge and background. */
+const CARD_FRAME = "flex w-full flex-col gap-1.5 rounded-md border border-l-[6px] p-3 text-left text-sm";
+
 function CardFrame<T>({ spec, item }: { spec: BoardSpec<T>; item: T }) {
   return (
-    <div
-      className={cn(
-        "flex w-full flex-col gap-1.5 rounded-md border border-l-[6px] p-3 text-left text-sm",
-        spec.cardClasses(spec.status(item)),
-      )}
-    >
+    <div className={cn(CARD_FRAME, spec.palette.tint(spec.status(item)))}>
       {spec.renderCard(item)}
     </div>
   );
@@ -365,8 +326,9 @@ function BoardCard<T>({
         data-card-id={id}
         onClick={() => onCardClick(item)}
         className={cn(
-          "flex w-full cursor-grab flex-col gap-1.5 rounded-md border border-l-[6px] p-3 text-left text-sm outline-none hover:border-t-ring hover:border-r-ring hover:border-b-ring focus-visible:ring-[3px] focus-visible:ring-ring/50 active:cursor-grabbing",
-          spec.cardClasses(status),
+          CARD_FRAME,
+          "cursor-grab outline-none hover:border-t-ring hover:border-r-ring hover:border-b-ring focus-visible:ring-[3px] focus-visible:ring-ring/50 active:cursor-grabbing",
+          spec.palette.tint(status),
         )}
       >
         {spec.renderCard(item)}

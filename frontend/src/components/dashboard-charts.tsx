@@ -172,36 +172,33 @@ export function HorizontalBarChart<T extends BarDatum>({
   );
 }
 
+// The ring's two sizes in a 220 px drawing: "banded" a 25 px ring on the
+// border colour over a muted band; "full" a ring from 70 % of the drawing to
+// its edge on the muted colour.
+const RING_SIZES = {
+  banded: { innerRadius: 70, outerRadius: 95, trackColor: "var(--border)", band: [86, 74], detailOffset: 24 },
+  full: { innerRadius: "70%", outerRadius: "100%", trackColor: "var(--muted)", band: undefined, detailOffset: 36 },
+} as const;
+
 /** A percentage as a ring filled clockwise from the top with rounded ends
  * over a track, the figure and a second line in the centre, and a sentence
  * for assistive technology in place of the drawing. */
 export function RingGauge({
   percent,
   series,
-  innerRadius,
-  outerRadius,
-  trackColor,
-  rings,
+  size,
   detail,
-  detailOffset,
   spoken,
 }: {
   percent: number;
   series: Series;
-  /** Radii of the ring: pixels or percentages of the drawing. */
-  innerRadius: number | string;
-  outerRadius: number | string;
-  /** Colour of the unfilled part of the ring. */
-  trackColor: string;
-  /** Outer and inner radius of a muted band drawn behind the ring, if any. */
-  rings?: readonly [number, number];
+  size: keyof typeof RING_SIZES;
   /** The smaller line under the percentage. */
   detail: string;
-  /** Its distance below the percentage's centre, in pixels. */
-  detailOffset: number;
   /** What screen readers read in place of the drawing. */
   spoken: string;
 }) {
+  const { innerRadius, outerRadius, trackColor, band: rings, detailOffset } = RING_SIZES[size];
   const config: ChartConfig = { rate: series };
   return (
     <>

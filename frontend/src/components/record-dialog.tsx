@@ -1,11 +1,14 @@
-import { useState, type ReactNode } from "react";
+import { useId, useState, type ReactNode } from "react";
 import { toast } from "sonner";
 import { BusyButton } from "@/components/busy-button";
+import { ChoiceSelect } from "@/components/choice-select";
 import { ConfirmDialog } from "@/components/confirm-dialog";
+import { FormField } from "@/components/form-field";
 import { InlineError } from "@/components/inline-error";
 import { useReturnFocus } from "@/components/return-focus";
-import { keepDialogForOpenList } from "@/components/suggestion-input";
+import { keepDialogForOpenList, SuggestionInput } from "@/components/suggestion-input";
 import { Button } from "@/components/ui/button";
+import { Input, Textarea } from "@/components/ui/input";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/components/ui/dialog";
 
 /** The part of a mutation the dialog uses: the call, whether it runs, and
@@ -16,18 +19,63 @@ export interface DialogCall<V> {
   error: unknown;
 }
 
-/** The keys of a record input whose value may be null. */
-export type OptionalKey<I> = {
-  [K in keyof I]: null extends I[K] ? K : never;
-}[keyof I];
-
-/** The form of a record dialog, seeded once from the record as clicked.
- * `setOptional` stores an emptied text as null. */
-export function useRecordForm<I extends object>(seed: () => I) {
+/** The form of a record dialog, seeded once from the record as clicked,
+ * and the fields that edit it: each a label over its control, the control's
+ * id made from the key. A text of a `required` key is stored as typed; an
+ * emptied optional one as null. */
+export function useRecordForm<I extends object>(seed: () => I, required: readonly (keyof I)[]) {
   const [form, setForm] = useState<I>(seed);
-  const set = <K extends keyof I>(key: K, v: I[K]) => setForm((f) => ({ ...f, [key]: v }));
-  const setOptional = (key: OptionalKey<I>, v: string) => setForm((f) => ({ ...f, [key]: v === "" ? null : v }));
-  return { form, set, setOptional };
+  const id = useId();
+  const fieldId = (key: keyof I) => `${id}-${String(key)}`;
+  const value = (key: keyof I) => (form[key] as string | null) ?? "";
+  const write = (key: keyof I, v: string) =>
+    setForm((f) => ({ ...f, [key]: v === "" && !required.includes(key) ? null : v }));
+
+  const fields = {
+    /** A one-line input (a date picker with `type: "date"`). */
+    text: (key: keyof I, label: string, o: { type?: "date"; placeholder?: string; className?: string } = {}) => (
+      <FormField label={label} htmlFor={fieldId(key)} className={o.className}>
+        <Input
+          id={fieldId(key)}
+          type={o.type}
+          placeholder={o.placeholder}
+          value={value(key)}
+          onChange={(e) => write(key, e.target.value)}
+        />
+      </FormField>
+    ),
+    /** An input that suggests `options` as the user types. */
+    suggestion: (key: keyof I, label: string, placeholder: string, options: readonly string[]) => (
+      <FormField label={label} htmlFor={fieldId(key)}>
+        <SuggestionInput
+          id={fieldId(key)}
+          placeholder={placeholder}
+          value={value(key)}
+          onValueChange={(v) => write(key, v)}
+          suggestions={options}
+        />
+      </FormField>
+    ),
+    /** A select of `choices`. */
+    choice: (key: keyof I, label: string, choices: readonly string[], placeholder?: string) => (
+      <FormField label={label} htmlFor={fieldId(key)}>
+        <ChoiceSelect
+          id={fieldId(key)}
+          placeholder={placeholder}
+          value={value(key)}
+          choices={choices}
+          onChange={(v) => write(key, v)}
+        />
+      </FormField>
+    ),
+    /** A text area across both columns. */
+    notes: (key: keyof I, label: string) => (
+      <FormField label={label} htmlFor={fieldId(key)} className="col-span-2">
+        <Textarea id={fieldId(key)} value={value(key)} onChange={(e) => write(key, e.target.value)} />
+      </FormField>
+    ),
+  };
+  return { form, fields };
 }
 
 /** The dialog of one record: a title, its fields, and a footer with Delete

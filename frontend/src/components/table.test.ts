@@ -7,9 +7,31 @@ const cols = [
   { minWidth: 88 },
 ];
 
-test("each shared column gets its minimum plus its part of what the minimums and gaps leave", () => {
-  expect(gridTemplateColumns(cols)).toBe(
-    "calc(100px + max(0px, (100% - 254px) * 0.25)) calc(50px + max(0px, (100% - 254px) * 0.75)) 88px",
-  );
+// The track sizes of a template, split at the spaces outside parentheses.
+function tracks(template: string): string[] {
+  const out = [""];
+  let depth = 0;
+  for (const c of template) {
+    depth += c === "(" ? 1 : c === ")" ? -1 : 0;
+    if (c === " " && depth === 0) out.push("");
+    else out[out.length - 1] += c;
+  }
+  return out;
+}
+
+// The width in px of each column in a row `width` px wide, resolving calc(),
+// max() and percentages as the browser does.
+const widths = (template: string, width: number): number[] =>
+  tracks(template).map((track) => {
+    const expr = track.replaceAll("calc", "").replaceAll("max", "Math.max").replaceAll("100%", String(width));
+    return new Function(`return ${expr.replaceAll("px", "")};`)() as number;
+  });
+
+test.each([
+  ["wide: the minimums plus 1 : 3 of what is left", 654, [200, 350, 88]],
+  ["exactly the minimums and gaps", 254, [100, 50, 88]],
+  ["narrower: every column keeps its minimum", 200, [100, 50, 88]],
+])("each shared column gets its minimum plus its part of what the minimums and gaps leave: %s", (_name, width, want) => {
+  expect(widths(gridTemplateColumns(cols), width)).toEqual(want);
   expect(minimumRowWidth(cols)).toBe(254 + 32);
 });

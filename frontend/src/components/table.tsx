@@ -89,6 +89,33 @@ export function EllipsisCell({ text, tooltip = false, className }: { text: strin
   );
 }
 
+/** The mark of an empty cell. */
+export const Dash = () => <span className="text-muted-foreground">—</span>;
+
+/** The total and the count of every status, in the given order, zeros
+ * included. */
+export function StatusSummary({
+  statuses,
+  visible,
+}: {
+  statuses: readonly string[];
+  visible: readonly { status: string }[];
+}) {
+  const counts = new Map<string, number>();
+  for (const r of visible) counts.set(r.status, (counts.get(r.status) ?? 0) + 1);
+  return (
+    <p data-slot="status-summary" className="rounded-lg border bg-muted px-3 py-2 text-sm text-muted-foreground">
+      <span className="font-medium text-foreground">{visible.length} total</span>
+      {statuses.map((s) => (
+        <span key={s}>
+          {" "}
+          · {counts.get(s) ?? 0} {s}
+        </span>
+      ))}
+    </p>
+  );
+}
+
 /** A centred block: an inbox icon in a small muted square, a title and a
  * description. */
 export function TableEmptyState({ title, description }: { title: string; description: string }) {

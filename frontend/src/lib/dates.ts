@@ -60,10 +60,17 @@ export function addDays(date: Date, n: number): Date {
   return new Date(date.getFullYear(), date.getMonth(), date.getDate() + n);
 }
 
+/** Whether a date is overdue: a real date text earlier than `today` (the
+ * dateText of today). Empty or unreadable texts never are. The one rule
+ * behind every "overdue" of the page; the figures pass today's text once
+ * for a whole list. */
+export function isOverdueText(text: string, today: string): boolean {
+  return text < today && isDateText(text);
+}
+
 /** Present and earlier than today. Empty or unreadable texts never are. */
 export function isOverdue(text: string, now: Date = new Date()): boolean {
-  const date = parseDate(text);
-  return date !== null && date < startOfDay(now);
+  return isOverdueText(text, dateText(now));
 }
 
 /** Whole days from the date to today, rounded, never below 0; null for an

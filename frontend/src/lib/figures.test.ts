@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { percent, topGroups } from "./figures";
+import { perList, percent, topGroups } from "./figures";
 
 describe("topGroups", () => {
   const byName = (names: string[], limit = 6) => topGroups(names, (n) => n, limit);
@@ -35,4 +35,18 @@ describe("percent", () => {
   ])("%i of %i is %i%%", (part, total, want) => {
     expect(percent(part, total)).toBe(want);
   });
+});
+
+test("perList computes once per list and further arguments, again when any differs", () => {
+  let runs = 0;
+  const count = perList((list: readonly number[], today: number) => {
+    runs++;
+    return list.length + today;
+  });
+  const a = [1, 2];
+  expect([count(a, 10), count(a, 10)]).toEqual([12, 12]);
+  expect(runs).toBe(1);
+  expect(count(a, 11)).toBe(13);
+  expect(count([1, 2], 11)).toBe(13);
+  expect(runs).toBe(3);
 });

@@ -33,3 +33,21 @@ export function topGroups<T>(
 export function percent(part: number, total: number): number {
   return total === 0 ? 0 : Math.round((part * 100) / total);
 }
+
+/** `compute` remembering its result per cached list while that list is
+ * held (a WeakMap, so a list the query cache drops takes its figures with
+ * it): coming back to a dashboard does not count a large list again. The
+ * result is computed anew when any further argument differs (today, a
+ * second list). */
+export function perList<L extends object, A extends readonly unknown[], F>(
+  compute: (list: L, ...rest: A) => F,
+): (list: L, ...rest: A) => F {
+  const held = new WeakMap<L, { rest: A; value: F }>();
+  return (list, ...rest) => {
+    const h = held.get(list);
+    if (h !== undefined && h.rest.every((v, i) => Object.is(v, rest[i]))) return h.value;
+    const value = compute(list, ...rest);
+    held.set(list, { rest, value });
+    return value;
+  };
+}

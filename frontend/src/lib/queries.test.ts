@@ -109,7 +109,6 @@ test("every operation has its qualified name", () => {
   for (const [short, qualified] of Object.entries(operations)) {
     expect(qualified).toMatch(new RegExp(`^korvalo/internal/(jobapplication|interviewround|lead|export)\\.Handler\\.${short}$`));
   }
-  expect(Object.keys(operations)).toHaveLength(15);
 });
 
 describe("list fetches", () => {

@@ -140,3 +140,50 @@ export function leadInput(l: Lead): LeadInput {
     Notes: orNull(l.notes),
   };
 }
+
+/** An application input with its required texts given and every optional
+ * key null (or as `fields` sets it), keys in the input's order. */
+export function newApplicationInput(
+  fields: Pick<JobApplicationInput, "CompanyName" | "Position" | "Status" | "AppliedDate"> & Partial<JobApplicationInput>,
+): JobApplicationInput {
+  const blank: JobApplicationInput = {
+    CompanyName: "",
+    Position: "",
+    SourcePlatform: null,
+    JobURL: null,
+    LocationType: null,
+    City: null,
+    EmploymentType: null,
+    Status: "",
+    AppliedDate: "",
+    NextActionDate: null,
+    CVVersion: null,
+    CoverLetterNote: null,
+    HighlightedProject: null,
+    SalaryRange: null,
+    Priority: null,
+    ContactName: null,
+    ContactChannel: null,
+    Notes: null,
+  };
+  return { ...blank, ...fields };
+}
+
+/** A lead input with its required texts given and every optional key null
+ * (or as `fields` sets it), keys in the input's order. */
+export function newLeadInput(fields: Pick<LeadInput, "BusinessName" | "Status"> & Partial<LeadInput>): LeadInput {
+  const blank: LeadInput = {
+    BusinessName: "",
+    Category: null,
+    Location: null,
+    ContactChannel: null,
+    ContactHandle: null,
+    Source: null,
+    ProjectType: null,
+    Status: "",
+    DealValue: null,
+    NextFollowUpDate: null,
+    Notes: null,
+  };
+  return { ...blank, ...fields };
+}

@@ -1,5 +1,7 @@
-// The view settings of jobs and leads, set in the header bar and read by the jobs board
-// and table; held in memory by the frame.
+// The view settings of jobs and leads and the visible lists they give: the
+// jobs settings and the leads' active-only switch are set in the header bar
+// and held in memory by the frame (the boards and tables of both read them);
+// the leads table keeps its own sort and status filter.
 import { text } from "./nullable";
 import type { JobApplication, Lead } from "./records";
 import { LEAD_STATUSES, isActiveApplicationStatus, isActiveLeadStatus, priorityRank } from "./vocabulary";
@@ -32,6 +34,19 @@ export const PRIORITY_FILTER_OPTIONS: readonly { value: PriorityFilter; label: s
   { value: "Low", label: "Low" },
 ];
 
+/** Records with a date first, ordered by its text (stable, so equal dates
+ * keep their order), then the undated ones in their order. */
+function byDateThenUndated<T>(list: readonly T[], dateOf: (r: T) => string): T[] {
+  const dated = list.filter((r) => dateOf(r) !== "");
+  const undated = list.filter((r) => dateOf(r) === "");
+  dated.sort((x, y) => {
+    const a = dateOf(x);
+    const b = dateOf(y);
+    return a < b ? -1 : a > b ? 1 : 0;
+  });
+  return [...dated, ...undated];
+}
+
 export const isSortBy = (v: string): v is SortBy => SORT_OPTIONS.some((o) => o.value === v);
 export const isPriorityFilter = (v: string): v is PriorityFilter =>
   PRIORITY_FILTER_OPTIONS.some((o) => o.value === v);
@@ -42,14 +57,7 @@ export function applyJobSettings(list: readonly JobApplication[], s: JobSettings
   let out = s.activeOnly ? list.filter((a) => isActiveApplicationStatus(a.status)) : [...list];
   if (s.priorityFilter !== "all") out = out.filter((a) => text(a.priority) === s.priorityFilter);
   if (s.sortBy === "next_action_date") {
-    const dated = out.filter((a) => text(a.next_action_date) !== "");
-    const undated = out.filter((a) => text(a.next_action_date) === "");
-    dated.sort((x, y) => {
-      const a = text(x.next_action_date);
-      const b = text(y.next_action_date);
-      return a < b ? -1 : a > b ? 1 : 0;
-    });
-    out = [...dated, ...undated];
+    out = byDateThenUndated(out, (a) => text(a.next_action_date));
   } else if (s.sortBy === "priority") {
     out.sort((x, y) => priorityRank(text(x.priority)) - priorityRank(text(y.priority)));
   }
@@ -91,15 +99,6 @@ export function applyLeadSettings(
 ): Lead[] {
   let out = activeOnly ? list.filter((l) => isActiveLeadStatus(l.status)) : [...list];
   if (table.statusFilter !== "all") out = out.filter((l) => l.status === table.statusFilter);
-  if (table.sortBy === "next_follow_up_date") {
-    const dated = out.filter((l) => text(l.next_follow_up_date) !== "");
-    const undated = out.filter((l) => text(l.next_follow_up_date) === "");
-    dated.sort((x, y) => {
-      const a = text(x.next_follow_up_date);
-      const b = text(y.next_follow_up_date);
-      return a < b ? -1 : a > b ? 1 : 0;
-    });
-    out = [...dated, ...undated];
-  }
+  if (table.sortBy === "next_follow_up_date") out = byDateThenUndated(out, (l) => text(l.next_follow_up_date));
   return out;
 }

@@ -5,7 +5,7 @@ import { Input } from "@/components/ui/input";
 import { ChoiceSelect } from "@/components/choice-select";
 import { text } from "@/lib/nullable";
 import { useCreateJobApplication, useJobApplications } from "@/lib/queries";
-import type { JobApplicationInput } from "@/lib/records";
+import { newApplicationInput, type JobApplicationInput } from "@/lib/records";
 import { distinctValues } from "@/lib/suggestions";
 import { APPLICATION_STATUSES, LOCATION_TYPES, platformSuggestions } from "@/lib/vocabulary";
 import { JOB_TABLE_COLUMNS } from "./job-columns";
@@ -37,26 +37,15 @@ const defaults = (): AddRowState => ({
  * as null, the applied date as typed, every other key null. */
 export function addRowInput(s: AddRowState): JobApplicationInput {
   const orNull = (v: string) => (v === "" ? null : v);
-  return {
+  return newApplicationInput({
     CompanyName: s.company.trim(),
     Position: s.position.trim(),
     SourcePlatform: orNull(s.platform.trim()),
-    JobURL: null,
     LocationType: orNull(s.workType),
     City: orNull(s.city.trim()),
-    EmploymentType: null,
     Status: s.status,
     AppliedDate: s.applied,
-    NextActionDate: null,
-    CVVersion: null,
-    CoverLetterNote: null,
-    HighlightedProject: null,
-    SalaryRange: null,
-    Priority: null,
-    ContactName: null,
-    ContactChannel: null,
-    Notes: null,
-  };
+  });
 }
 
 /** The inline row at the top of the jobs table that creates applications.

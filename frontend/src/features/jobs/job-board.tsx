@@ -1,37 +1,15 @@
 import { GripVerticalIcon, MapPinIcon } from "lucide-react";
 import { useCallback, useMemo } from "react";
-import { Board, BoardPlaceholder, type BoardSpec, type BoardTip } from "@/components/board";
+import { Board, BoardPlaceholder, type BoardSpec } from "@/components/board";
 import { LoadFailure } from "@/components/load-failure";
-import { DueDateBadge, StatusBadge, solidStatusClasses } from "@/components/status-badge";
+import { DueDateBadge, StatusBadge } from "@/components/status-badge";
 import { Badge } from "@/components/ui/badge";
+import { APPLICATION_PALETTE } from "@/lib/application-palette";
 import { text } from "@/lib/nullable";
 import { useJobApplications, useUpdateJobApplication } from "@/lib/queries";
 import { applicationInput, type JobApplication } from "@/lib/records";
 import { applyJobSettings, type JobSettings } from "@/lib/view-settings";
 import { APPLICATION_STATUSES, isActiveApplicationStatus } from "@/lib/vocabulary";
-
-// Full class names, so the stylesheet build sees every one: the left edge in
-// the status tint, the background the tint at 10 % (15 % in the dark theme).
-const CARD_TINT: Record<string, string> = {
-  Applied: "border-l-status-applied bg-status-applied/10 dark:bg-status-applied/15",
-  Screening: "border-l-status-screening bg-status-screening/10 dark:bg-status-screening/15",
-  Interview: "border-l-status-interview bg-status-interview/10 dark:bg-status-interview/15",
-  Offer: "border-l-status-offer bg-status-offer/10 dark:bg-status-offer/15",
-  Rejected: "border-l-destructive bg-destructive/10 dark:bg-destructive/15",
-  Withdrawn: "border-l-status-withdrawn bg-status-withdrawn/10 dark:bg-status-withdrawn/15",
-};
-
-const RING: Record<string, string> = {
-  Applied: "ring-status-applied",
-  Screening: "ring-status-screening",
-  Interview: "ring-status-interview",
-  Offer: "ring-status-offer",
-  Rejected: "ring-destructive",
-  Withdrawn: "ring-status-withdrawn",
-};
-
-const known = (table: Record<string, string>, status: string) =>
-  Object.hasOwn(table, status) ? table[status] : undefined;
 
 function JobCard({ a }: { a: JobApplication }) {
   const priority = text(a.priority);
@@ -68,9 +46,7 @@ const specFor = (statuses: readonly string[]): BoardSpec<JobApplication> => ({
   id: (a) => a.id,
   status: (a) => a.status,
   name: (a) => `${a.company_name} — ${a.position}`,
-  headClasses: (s) => solidStatusClasses(s, "application"),
-  cardClasses: (s) => known(CARD_TINT, s) ?? "bg-card",
-  ringClasses: (s) => known(RING, s) ?? "ring-border",
+  palette: APPLICATION_PALETTE,
   renderCard: (a) => <JobCard a={a} />,
 });
 
@@ -107,18 +83,13 @@ export function JobBoard({
   }
   if (apps.isPending) return <BoardPlaceholder />;
 
-  const tip: BoardTip = {
-    text: "Tip: drag cards between columns to update status.",
-    dismissed: tipDismissed,
-    onDismiss: onDismissTip,
-  };
   return (
     <Board
       spec={settings.activeOnly ? ACTIVE_COLUMNS : ALL_COLUMNS}
       items={visible}
       onCardClick={onCardClick}
       onMove={onMove}
-      tip={tip}
+      tip={{ dismissed: tipDismissed, onDismiss: onDismissTip }}
     />
   );
 }

@@ -3,7 +3,7 @@ import { ChartFigures } from "@/components/chart";
 import { HorizontalBarChart, RingGauge, WeeklyLineChart, type Series } from "@/components/dashboard-charts";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
 import type { WeekBucket } from "@/lib/dates";
-import { statusToken } from "@/lib/vocabulary";
+import { applicationChartFill } from "@/lib/application-palette";
 import type { JobFigures } from "./job-figures";
 
 const applications: Series = { label: "Applications", color: "var(--chart-1)" };
@@ -13,7 +13,7 @@ const interviewRate: Series = { label: "Interview rate", color: "var(--chart-1)"
 function FunnelCard({ figures }: { figures: JobFigures }) {
   const data = figures.funnel.map((f) => ({
     ...f,
-    fill: `var(--status-${statusToken(f.status) ?? "applied"}-solid)`,
+    fill: applicationChartFill(f.status),
   }));
   return (
     <Card>
@@ -74,12 +74,8 @@ function RateCard({ rate }: { rate: JobFigures["rate"] }) {
         <RingGauge
           percent={rate.percent}
           series={interviewRate}
-          innerRadius={70}
-          outerRadius={95}
-          trackColor="var(--border)"
-          rings={[86, 74]}
+          size="banded"
           detail={`${rate.reached} of ${rate.total}`}
-          detailOffset={24}
           spoken={`${rate.percent}%: ${rate.reached} of ${rate.total} applications reached Interview or Offer`}
         />
       </CardContent>

@@ -1,12 +1,12 @@
 import { lazy, Suspense, useMemo } from "react";
+import { Counter, DashboardPlaceholder } from "@/components/dashboard-frame";
 import { LoadFailure } from "@/components/load-failure";
 import { Badge } from "@/components/ui/badge";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
-import { Skeleton } from "@/components/ui/skeleton";
+import { perList } from "@/lib/figures";
 import { useAllInterviewRounds, useJobApplications } from "@/lib/queries";
-import type { JobApplication } from "@/lib/records";
+import type { InterviewRound, JobApplication } from "@/lib/records";
 import { useToday } from "@/lib/use-today";
-import { cn } from "@/lib/utils";
 import { jobFigures, type AttentionItem } from "./job-figures";
 
 // The charts (and Recharts with them) are a chunk of their own, so the live
@@ -15,35 +15,12 @@ import { jobFigures, type AttentionItem } from "./job-figures";
 const charts = import("./job-dashboard-charts");
 const JobDashboardCharts = lazy(() => charts.then((m) => ({ default: m.JobDashboardCharts })));
 
-function DashboardPlaceholder() {
-  return (
-    <div className="mx-auto flex w-full max-w-[72rem] flex-col gap-4 p-8" aria-busy="true">
-      <Skeleton className="h-8 w-40" />
-      <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
-        {Array.from({ length: 4 }, (_, i) => (
-          <Skeleton key={i} className="h-20" />
-        ))}
-      </div>
-      <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
-        {Array.from({ length: 4 }, (_, i) => (
-          <Skeleton key={i} className="h-[280px]" />
-        ))}
-      </div>
-      <Skeleton className="h-32" />
-    </div>
-  );
-}
-
-function Counter({ label, value, alert = false }: { label: string; value: number; alert?: boolean }) {
-  return (
-    <Card size="sm">
-      <CardContent className="flex flex-col gap-1">
-        <span className="text-xs font-medium tracking-wider text-muted-foreground uppercase">{label}</span>
-        <span className={cn("text-3xl font-semibold tabular-nums", alert && "text-destructive")}>{value}</span>
-      </CardContent>
-    </Card>
-  );
-}
+// Kept per cached list: coming back to the dashboard does not count large
+// lists again.
+const cachedFigures = perList(
+  (apps: readonly JobApplication[], rounds: readonly InterviewRound[], today: number) =>
+    jobFigures(apps, rounds, new Date(today)),
+);
 
 function AttentionCard({
   items,
@@ -96,7 +73,7 @@ export function JobDashboard({ onItemClick }: { onItemClick: (a: JobApplication)
   // neither list changes.
   const today = useToday();
   const figures = useMemo(
-    () => (apps.data && rounds.data ? jobFigures(apps.data, rounds.data, new Date(today)) : null),
+    () => (apps.data && rounds.data ? cachedFigures(apps.data, rounds.data, today) : null),
     [apps.data, rounds.data, today],
   );
 
@@ -107,10 +84,10 @@ export function JobDashboard({ onItemClick }: { onItemClick: (a: JobApplication)
       </div>
     );
   }
-  if (figures === null) return <DashboardPlaceholder />;
+  if (figures === null) return <DashboardPlaceholder list />;
 
   return (
-    <Suspense fallback={<DashboardPlaceholder />}>
+    <Suspense fallback={<DashboardPlaceholder list />}>
       <div className="mx-auto flex w-full max-w-[72rem] flex-col gap-4 p-8">
         <h1 className="text-2xl font-semibold">Korvalo</h1>
         <div className="grid grid-cols-2 gap-4 md:grid-cols-4">

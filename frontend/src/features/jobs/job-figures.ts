@@ -3,7 +3,7 @@
 // YYYY-MM-DD texts against the texts of today and the week's bounds, which
 // orders real dates as their local midnights do without building a Date per
 // record.
-import { addDays, dateText, isDateText, startOfDay, weekBuckets, weekStart, type WeekBucket } from "@/lib/dates";
+import { addDays, dateText, isDateText, isOverdueText, startOfDay, weekBuckets, weekStart, type WeekBucket } from "@/lib/dates";
 import { percent, topGroups, type Group } from "@/lib/figures";
 import { text } from "@/lib/nullable";
 import type { InterviewRound, JobApplication } from "@/lib/records";
@@ -51,7 +51,7 @@ export function attentionItems(
   for (const a of apps) {
     const date = text(a.next_action_date);
     if (date > horizon || !isDateText(date)) continue;
-    items.push({ key: `app-${a.id}`, application: a, label: a.position, date, overdue: date < today });
+    items.push({ key: `app-${a.id}`, application: a, label: a.position, date, overdue: isOverdueText(date, today) });
   }
   let byId: Map<number, JobApplication> | undefined;
   for (const r of rounds) {
@@ -75,8 +75,7 @@ export function jobFigures(apps: readonly JobApplication[], rounds: readonly Int
   for (const a of apps) {
     byStatus.set(a.status, (byStatus.get(a.status) ?? 0) + 1);
     if (isActiveApplicationStatus(a.status)) active++;
-    const next = text(a.next_action_date);
-    if (next < today && isDateText(next)) overdue++;
+    if (isOverdueText(text(a.next_action_date), today)) overdue++;
   }
   const count = (status: string) => byStatus.get(status) ?? 0;
 

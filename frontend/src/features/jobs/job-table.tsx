@@ -2,7 +2,7 @@ import { PencilIcon } from "lucide-react";
 import { useMemo, type ReactNode } from "react";
 import { LoadFailure } from "@/components/load-failure";
 import { DueDateBadge, StatusAgeBadge } from "@/components/status-badge";
-import { DataTable, EllipsisCell, TableEmptyState, TablePlaceholder } from "@/components/table";
+import { DataTable, Dash, EllipsisCell, StatusSummary, TableEmptyState, TablePlaceholder } from "@/components/table";
 import { text } from "@/lib/nullable";
 import { useJobApplications } from "@/lib/queries";
 import type { JobApplication } from "@/lib/records";
@@ -10,25 +10,6 @@ import { applyJobSettings, type JobSettings } from "@/lib/view-settings";
 import { APPLICATION_STATUSES } from "@/lib/vocabulary";
 import { JOB_TABLE_COLUMNS } from "./job-columns";
 import { PlatformBadge } from "./platform-badge";
-
-const Dash = () => <span className="text-muted-foreground">—</span>;
-
-/** The total and the count of every status, zeros included. */
-function StatusSummary({ visible }: { visible: readonly JobApplication[] }) {
-  const counts = new Map<string, number>();
-  for (const a of visible) counts.set(a.status, (counts.get(a.status) ?? 0) + 1);
-  return (
-    <p data-slot="status-summary" className="rounded-lg border bg-muted px-3 py-2 text-sm text-muted-foreground">
-      <span className="font-medium text-foreground">{visible.length} total</span>
-      {APPLICATION_STATUSES.map((s) => (
-        <span key={s}>
-          {" "}
-          · {counts.get(s) ?? 0} {s}
-        </span>
-      ))}
-    </p>
-  );
-}
 
 function cells(a: JobApplication): ReactNode {
   const platform = text(a.source_platform);
@@ -82,7 +63,7 @@ export function JobTable({
     <div className="mx-auto flex w-full max-w-[100rem] flex-col p-8">
       <h1 className="text-2xl font-semibold">Korvalo</h1>
       <div className="mt-2 mb-4">
-        <StatusSummary visible={visible} />
+        <StatusSummary statuses={APPLICATION_STATUSES} visible={visible} />
       </div>
       <DataTable
         columns={JOB_TABLE_COLUMNS}

@@ -1,10 +1,12 @@
-import { useId } from "react";
+import { useId, useMemo } from "react";
 import { AddRowFrame, useAddRow } from "@/components/add-row";
 import { SuggestionInput } from "@/components/suggestion-input";
 import { Input } from "@/components/ui/input";
 import { ChoiceSelect } from "@/components/choice-select";
-import { useCreateLead } from "@/lib/queries";
-import type { LeadInput } from "@/lib/records";
+import { text } from "@/lib/nullable";
+import { useCreateLead, useLeads } from "@/lib/queries";
+import { newLeadInput, type LeadInput } from "@/lib/records";
+import { distinctValues } from "@/lib/suggestions";
 import { LEAD_STATUSES } from "@/lib/vocabulary";
 import { LEAD_TABLE_COLUMNS } from "./lead-columns";
 
@@ -12,37 +14,29 @@ const DEFAULT_STATUS = "Scraped";
 
 /** The input the add row sends: name and category trimmed (an empty
  * category as null), every other optional key null. */
-export function newLeadInput(name: string, category: string, status: string): LeadInput {
-  const cat = category.trim();
-  return {
-    BusinessName: name.trim(),
-    Category: cat === "" ? null : cat,
-    Location: null,
-    ContactChannel: null,
-    ContactHandle: null,
-    Source: null,
-    ProjectType: null,
-    Status: status,
-    DealValue: null,
-    NextFollowUpDate: null,
-    Notes: null,
-  };
-}
+const addRowInput = (r: { name: string; category: string; status: string }): LeadInput => {
+  const cat = r.category.trim();
+  return newLeadInput({ BusinessName: r.name.trim(), Category: cat === "" ? null : cat, Status: r.status });
+};
 
 const blankRow = () => ({ name: "", category: "", status: DEFAULT_STATUS });
 
 /** The inline row that creates a lead: business name, category and status.
  * A blank business name is marked in place of an add. */
-export function LeadAddRow({ categories }: { categories: readonly string[] }) {
+export function LeadAddRow() {
+  const leads = useLeads();
   const create = useCreateLead();
   const id = useId();
   const { state, set, submit, busy, error, missing } = useAddRow({
     initial: blankRow,
     blank: (r) => (r.name.trim() === "" ? "name" : null),
-    toInput: (r) => newLeadInput(r.name, r.category, r.status),
+    toInput: addRowInput,
     create,
     added: (input) => `Added ${input.BusinessName}`,
   });
+
+  const list = leads.data;
+  const categories = useMemo(() => distinctValues((list ?? []).map((l) => text(l.category))), [list]);
 
   return (
     <AddRowFrame slot="lead-add-row" columns={LEAD_TABLE_COLUMNS} busy={busy} error={error} onSubmit={submit}>

@@ -138,11 +138,8 @@ function WinRateCard({ win }: { win: LeadFigures["win"] }) {
           <RingGauge
             percent={win.percent}
             series={winRate}
-            innerRadius="70%"
-            outerRadius="100%"
-            trackColor="var(--muted)"
+            size="full"
             detail={`${win.won} won · ${win.lost} lost`}
-            detailOffset={36}
             spoken={`Win rate ${win.percent}%: ${win.won} won · ${win.lost} lost`}
           />
         )}

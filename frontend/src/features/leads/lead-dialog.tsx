@@ -1,27 +1,21 @@
-import { useId, useMemo } from "react";
-import { FormField } from "@/components/form-field";
-import { type OptionalKey, RecordDialog, useRecordForm } from "@/components/record-dialog";
-import { SuggestionInput } from "@/components/suggestion-input";
-import { Input, Textarea } from "@/components/ui/input";
-import { ChoiceSelect } from "@/components/choice-select";
+import { useMemo } from "react";
+import { RecordDialog, useRecordForm } from "@/components/record-dialog";
 import { text } from "@/lib/nullable";
 import { useDeleteLead, useLeads, useUpdateLead } from "@/lib/queries";
 import { leadInput, type Lead, type LeadInput } from "@/lib/records";
 import { distinctValues } from "@/lib/suggestions";
 import { LEAD_STATUSES } from "@/lib/vocabulary";
 
-type LeadKey = OptionalKey<LeadInput>;
+const REQUIRED = ["BusinessName", "Status"] as const;
 
 /** The dialog of one lead, mounted afresh at every opening: the form starts
  * from the lead as clicked. Texts are sent as typed; the backend checks
  * them. */
 export function LeadDialog({ lead, onClose }: { lead: Lead; onClose: () => void }) {
-  const { form, set, setOptional } = useRecordForm<LeadInput>(() => leadInput(lead));
+  const { form, fields } = useRecordForm<LeadInput>(() => leadInput(lead), REQUIRED);
   const leads = useLeads();
   const save = useUpdateLead();
   const remove = useDeleteLead();
-  const id = useId();
-  const fieldId = (key: keyof LeadInput) => `${id}-${key}`;
 
   const list = leads.data;
   const suggestions = useMemo(() => {
@@ -33,29 +27,6 @@ export function LeadDialog({ lead, onClose }: { lead: Lead; onClose: () => void 
       projectTypes: of((l) => text(l.project_type)),
     };
   }, [list]);
-
-  const textField = (key: LeadKey, label: string, placeholder?: string) => (
-    <FormField label={label} htmlFor={fieldId(key)}>
-      <Input
-        id={fieldId(key)}
-        placeholder={placeholder}
-        value={form[key] ?? ""}
-        onChange={(e) => setOptional(key, e.target.value)}
-      />
-    </FormField>
-  );
-
-  const suggestionField = (key: LeadKey, label: string, placeholder: string, options: readonly string[]) => (
-    <FormField label={label} htmlFor={fieldId(key)}>
-      <SuggestionInput
-        id={fieldId(key)}
-        placeholder={placeholder}
-        value={form[key] ?? ""}
-        onValueChange={(v) => setOptional(key, v)}
-        suggestions={options}
-      />
-    </FormField>
-  );
 
   return (
     <RecordDialog
@@ -70,43 +41,17 @@ export function LeadDialog({ lead, onClose }: { lead: Lead; onClose: () => void 
       onClose={onClose}
     >
       <div className="grid grid-cols-2 gap-x-4 gap-y-3">
-        <FormField label="Business name *" htmlFor={fieldId("BusinessName")} className="col-span-2">
-          <Input
-            id={fieldId("BusinessName")}
-            value={form.BusinessName}
-            onChange={(e) => set("BusinessName", e.target.value)}
-          />
-        </FormField>
-        <FormField label="Status *" htmlFor={fieldId("Status")}>
-          <ChoiceSelect
-            id={fieldId("Status")}
-            value={form.Status}
-            choices={LEAD_STATUSES}
-            onChange={(v) => set("Status", v)}
-          />
-        </FormField>
-        <FormField label="Next follow-up date" htmlFor={fieldId("NextFollowUpDate")}>
-          <Input
-            id={fieldId("NextFollowUpDate")}
-            type="date"
-            value={form.NextFollowUpDate ?? ""}
-            onChange={(e) => setOptional("NextFollowUpDate", e.target.value)}
-          />
-        </FormField>
-        {suggestionField("Category", "Category", "Restoran, Bengkel Motor...", suggestions.categories)}
-        {textField("Location", "Location")}
-        {suggestionField("ContactChannel", "Contact channel", "WhatsApp, Instagram...", suggestions.channels)}
-        {textField("ContactHandle", "Contact handle")}
-        {suggestionField("Source", "Source", "Google Maps...", suggestions.sources)}
-        {suggestionField("ProjectType", "Project type", "Landing Page, Company Profile...", suggestions.projectTypes)}
-        {textField("DealValue", "Deal value", "Rp 2.500.000")}
-        <FormField label="Notes" htmlFor={fieldId("Notes")} className="col-span-2">
-          <Textarea
-            id={fieldId("Notes")}
-            value={form.Notes ?? ""}
-            onChange={(e) => setOptional("Notes", e.target.value)}
-          />
-        </FormField>
+        {fields.text("BusinessName", "Business name *", { className: "col-span-2" })}
+        {fields.choice("Status", "Status *", LEAD_STATUSES)}
+        {fields.text("NextFollowUpDate", "Next follow-up date", { type: "date" })}
+        {fields.suggestion("Category", "Category", "Restoran, Bengkel Motor...", suggestions.categories)}
+        {fields.text("Location", "Location")}
+        {fields.suggestion("ContactChannel", "Contact channel", "WhatsApp, Instagram...", suggestions.channels)}
+        {fields.text("ContactHandle", "Contact handle")}
+        {fields.suggestion("Source", "Source", "Google Maps...", suggestions.sources)}
+        {fields.suggestion("ProjectType", "Project type", "Landing Page, Company Profile...", suggestions.projectTypes)}
+        {fields.text("DealValue", "Deal value", { placeholder: "Rp 2.500.000" })}
+        {fields.notes("Notes", "Notes")}
       </div>
     </RecordDialog>
   );

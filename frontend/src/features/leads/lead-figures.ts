@@ -1,6 +1,6 @@
 // The figures of the leads dashboard, computed from the cached list and the
 // moment "now" (only its local day matters).
-import { parseDate, startOfDay, weekBuckets, type WeekBucket } from "@/lib/dates";
+import { dateText, isOverdueText, weekBuckets, type WeekBucket } from "@/lib/dates";
 import { percent, topGroups, type Group } from "@/lib/figures";
 import { text } from "@/lib/nullable";
 import type { Lead } from "@/lib/records";
@@ -30,15 +30,14 @@ export const creationDate = (l: Lead): string => l.created_at.slice(0, 10);
 
 /** Every figure of the leads dashboard at the moment `now`. */
 export function leadFigures(leads: readonly Lead[], now: Date): LeadFigures {
-  const today = startOfDay(now);
+  const today = dateText(now);
   const byStatus = new Map<string, number>();
   let active = 0;
   let overdue = 0;
   for (const l of leads) {
     byStatus.set(l.status, (byStatus.get(l.status) ?? 0) + 1);
     if (isActiveLeadStatus(l.status)) active++;
-    const next = parseDate(text(l.next_follow_up_date));
-    if (next !== null && next < today) overdue++;
+    if (isOverdueText(text(l.next_follow_up_date), today)) overdue++;
   }
   const count = (status: string) => byStatus.get(status) ?? 0;
   const weeks = weekBuckets(8, leads.map(creationDate), now);

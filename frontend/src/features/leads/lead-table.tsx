@@ -2,12 +2,11 @@ import { PencilIcon } from "lucide-react";
 import { useMemo, useState, type ReactNode } from "react";
 import { LoadFailure } from "@/components/load-failure";
 import { DueDateBadge, StatusAgeBadge } from "@/components/status-badge";
-import { DataTable, EllipsisCell, TableEmptyState, TablePlaceholder } from "@/components/table";
+import { DataTable, Dash, EllipsisCell, StatusSummary, TableEmptyState, TablePlaceholder } from "@/components/table";
 import { OptionSelect } from "@/components/option-select";
 import { text } from "@/lib/nullable";
 import { useLeads } from "@/lib/queries";
 import type { Lead } from "@/lib/records";
-import { distinctValues } from "@/lib/suggestions";
 import {
   INITIAL_LEAD_TABLE_SETTINGS,
   LEAD_SORT_OPTIONS,
@@ -19,10 +18,7 @@ import {
 } from "@/lib/view-settings";
 import { LEAD_STATUSES } from "@/lib/vocabulary";
 import { ImportButton } from "./import-button";
-import { LeadAddRow } from "./lead-add-row";
 import { LEAD_TABLE_COLUMNS } from "./lead-columns";
-
-const Dash = () => <span className="text-muted-foreground">—</span>;
 
 const optionalCell = (value: string) => (value === "" ? <Dash /> : <EllipsisCell text={value} tooltip />);
 
@@ -40,23 +36,6 @@ function cells(l: Lead): ReactNode {
       <span className="min-w-0">{next === "" ? <Dash /> : <DueDateBadge date={next} className="max-w-full" />}</span>
       <PencilIcon className="size-3.5 text-muted-foreground" aria-hidden="true" />
     </>
-  );
-}
-
-/** The total and the count of every lead status, zeros included. */
-function StatusSummary({ visible }: { visible: readonly Lead[] }) {
-  const counts = new Map<string, number>();
-  for (const l of visible) counts.set(l.status, (counts.get(l.status) ?? 0) + 1);
-  return (
-    <p data-slot="status-summary" className="rounded-lg border bg-muted px-3 py-2 text-sm text-muted-foreground">
-      <span className="font-medium text-foreground">{visible.length} total</span>
-      {LEAD_STATUSES.map((s) => (
-        <span key={s}>
-          {" "}
-          · {counts.get(s) ?? 0} {s}
-        </span>
-      ))}
-    </p>
   );
 }
 
@@ -95,14 +74,22 @@ function TitleRow({
  * button, the status summary, then the add row and one row per visible
  * lead. The sort and filter live here, so they start afresh whenever the
  * table is shown. */
-export function LeadTable({ activeOnly, onRowClick }: { activeOnly: boolean; onRowClick: (l: Lead) => void }) {
+export function LeadTable({
+  activeOnly,
+  onRowClick,
+  addRow,
+}: {
+  activeOnly: boolean;
+  onRowClick: (l: Lead) => void;
+  /** The lead add row, drawn right below the header row. */
+  addRow?: ReactNode;
+}) {
   const leads = useLeads();
   const [settings, setSettings] = useState<LeadTableSettings>(INITIAL_LEAD_TABLE_SETTINGS);
   const visible = useMemo(
     () => applyLeadSettings(leads.data ?? [], activeOnly, settings),
     [leads.data, activeOnly, settings],
   );
-  const categories = useMemo(() => distinctValues((leads.data ?? []).map((l) => text(l.category))), [leads.data]);
 
   if (leads.isError) {
     return (
@@ -117,7 +104,7 @@ export function LeadTable({ activeOnly, onRowClick }: { activeOnly: boolean; onR
     <div className="mx-auto flex w-full max-w-[100rem] flex-col p-8">
       <TitleRow settings={settings} onSettings={(patch) => setSettings((s) => ({ ...s, ...patch }))} />
       <div className="mt-2 mb-4">
-        <StatusSummary visible={visible} />
+        <StatusSummary statuses={LEAD_STATUSES} visible={visible} />
       </div>
       <DataTable
         label="Leads"
@@ -128,7 +115,7 @@ export function LeadTable({ activeOnly, onRowClick }: { activeOnly: boolean; onR
         rowHint="Click to edit"
         renderCells={cells}
         onRowClick={onRowClick}
-        addRow={<LeadAddRow categories={categories} />}
+        addRow={addRow}
         empty={
           leads.data.length === 0 ? (
             <TableEmptyState

@@ -55,6 +55,14 @@ async function dragTo(page: Page, from: ReturnType<typeof card>, x: number, y: n
   if (release) await page.mouse.up();
 }
 
+/** Waits until no drag is under way (no card held out of its column), then
+ * for two frames: a drop's call, sent before the board redraws, has gone out
+ * by then. */
+async function dragEnded(page: Page) {
+  await page.locator("[data-slot=board-card].invisible").waitFor({ state: "detached" });
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
 async function centreOf(page: Page, status: string) {
   const box = await column(page, status).boundingBox();
   if (!box) throw new Error(`no column ${status}`);
@@ -177,7 +185,7 @@ describe("drag and drop", () => {
       await page.keyboard.press("Escape");
       await page.mouse.up();
     }
-    await page.waitForTimeout(300);
+    await dragEnded(page);
     expect(updates).toHaveLength(0);
     await column(page, "Applied").getByText("Stay").waitFor();
     expect(await page.getByRole("dialog").count()).toBe(0);
@@ -198,8 +206,10 @@ describe("drag and drop", () => {
     await page.mouse.move(box.x + 40, box.y + 20);
     await page.mouse.down();
     await page.mouse.move(box.x + 45, box.y + 20);
+    // The drag starts (the card leaves its place for the overlay) in place of a click.
+    await page.locator("[data-slot=board-card].invisible").waitFor({ state: "attached" });
     await page.mouse.up();
-    await page.waitForTimeout(200);
+    await dragEnded(page);
     expect(await page.getByRole("dialog").count()).toBe(0);
 
     // Enter and Space on the focused card open it too.
@@ -220,7 +230,9 @@ describe("drag and drop", () => {
     const target = await centreOf(page, "Screening");
     await dragTo(page, card(page, "Fragile"), target.x, target.y);
     await expect.poll(() => updates.length).toBe(1);
-    await page.waitForTimeout(300);
+    // The failure has come back and the page has drawn whatever it does with it.
+    await updates[0]?.response();
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     await column(page, "Applied").getByText("Fragile").waitFor();
     expect(await page.getByRole("alert").count()).toBe(0);
     expect(await page.locator("[data-sonner-toast]").count()).toBe(0);
