@@ -270,8 +270,11 @@ struct ExportFixture {
         std::make_unique<korvalo::interviewround::Queries>(korvalo::interviewround::New(*pool));
     round_service = std::make_unique<korvalo::interviewround::Service>(
         korvalo::interviewround::NewService(*round_queries));
+    lead_queries = std::make_unique<korvalo::lead::Queries>(korvalo::lead::New(*pool));
+    lead_service =
+        std::make_unique<korvalo::lead::Service>(korvalo::lead::NewService(*lead_queries));
     handler = std::make_unique<korvalo::csvexport::Handler>(
-        korvalo::csvexport::NewHandler(*job_service, *round_service, dialogs));
+        korvalo::csvexport::NewHandler(*job_service, *round_service, *lead_service, dialogs));
 
     Check(sqlite3_open_v2((dir + "/korvalo.db").c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) ==
               SQLITE_OK,
@@ -340,6 +343,8 @@ struct ExportFixture {
   std::unique_ptr<korvalo::jobapplication::Service> job_service;
   std::unique_ptr<korvalo::interviewround::Queries> round_queries;
   std::unique_ptr<korvalo::interviewround::Service> round_service;
+  std::unique_ptr<korvalo::lead::Queries> lead_queries;
+  std::unique_ptr<korvalo::lead::Service> lead_service;
   std::unique_ptr<korvalo::csvexport::Handler> handler;
   sqlite3* raw = nullptr;
   sqlite3_stmt* apps = nullptr;

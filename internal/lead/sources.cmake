@@ -3,6 +3,7 @@ list(APPEND KORVALO_ENTITY_SOURCES
   internal/lead/queries.cpp
   internal/lead/service.cpp
   internal/lead/csv_import.cpp
+  internal/lead/import_progress.cpp
 )
 # The bound operations, in the bridge layer.
 list(APPEND KORVALO_BRIDGE_SOURCES
@@ -11,4 +12,5 @@ list(APPEND KORVALO_BRIDGE_SOURCES
 list(APPEND KORVALO_TEST_SOURCES
   internal/lead/service_test.cpp
   internal/lead/csv_import_test.cpp
+  internal/lead/import_progress_test.cpp
 )
