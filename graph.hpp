@@ -1,7 +1,7 @@
 #pragma once
 // The object graph of the backend, built once over the shared pool: for each
 // entity a Queries, a Service over it and a Handler over that, plus the export
-// handler over the application and round services. Members are declared (and
+// handler over the application, round and lead services. Members are declared (and
 // so built) in start-up order; the graph is neither copied nor moved, since
 // services and handlers point at their neighbours.
 
@@ -26,7 +26,7 @@ struct Graph {
         lead_service(lead::NewService(lead_queries)),
         job_handler(jobapplication::NewHandler(job_service)),
         round_handler(interviewround::NewHandler(round_service)),
-        export_handler(csvexport::NewHandler(job_service, round_service, dialogs)),
+        export_handler(csvexport::NewHandler(job_service, round_service, lead_service, dialogs)),
         lead_handler(lead::NewHandler(lead_service, dialogs)) {}
   Graph(const Graph&) = delete;
   Graph& operator=(const Graph&) = delete;

@@ -9,6 +9,13 @@
 //   services, both files built and written) against the same two SELECTs
 //   stepped through the raw C API, each column appended by a minimal writer
 //   with the same quoting rule, written to the same two files.
+// ImportPolled_10k: the bound ImportLeadsFromCSV through the bridge registry
+//   (picker answered at once, report box a fake) while another thread asks
+//   ImportProgress through the registry four times a second, against the same
+//   call with nobody asking. Goal at most 1.05.
+// ExportLeads_10k: ExportLeadsCSV of 10,000 leads against their SELECT
+//   stepped through the raw C API into the floor's writer, to the same file.
+//   Goal at most 1.2.
 //
 // `korvalo_bench_csv --fsync-probe=ours|floor --rows=N` runs one import of N
 // rows outside the benchmark and exits, so that strace can count its fsyncs
@@ -21,17 +28,22 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/ratio_reporter.hpp"
+#include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
 #include "internal/export/handler.hpp"
+#include "internal/lead/handler.hpp"
 #include "internal/lead/service.hpp"
 #include "internal/sys/file.hpp"
 #include "internal/testing/fake_dialogs.hpp"
@@ -44,6 +56,7 @@ namespace {
 constexpr int kImportRows = 10000;
 constexpr int kApps = 10000;
 constexpr int kRounds = 30000;
+constexpr int kLeads = 10000;
 
 void Check(bool ok, const std::string& what) {
   if (!ok) {
@@ -183,6 +196,47 @@ void BM_Import(benchmark::State& state, bool ours) {
   state.counters["rows"] = kImportRows;
 }
 
+// The bound import through the registry, with or without a poller asking
+// for its progress every 250 ms meanwhile (as the page does).
+void BM_ImportPolled(benchmark::State& state, bool polled) {
+  auto& f = Import();
+  static const std::string path = [&] {
+    std::string p = f.dir + "/leads.csv";
+    Check(korvalo::sys::ReplaceFile(p, f.csv).has_value(), "write lead file");
+    return p;
+  }();
+  korvalo::testing::FakeDialogs dialogs;
+  korvalo::lead::Handler handler = korvalo::lead::NewHandler(*f.service, dialogs);
+  korvalo::bridge::Registry registry;
+  handler.Register(registry);
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.Clear();
+    dialogs.Answer(path);
+    state.ResumeTiming();
+    std::atomic<bool> done{false};
+    std::thread poller;
+    if (polled) {
+      poller = std::thread([&] {
+        while (!done.load()) {
+          auto r = registry.Handle(
+              R"({"name":"korvalo/internal/lead.Handler.ImportProgress","args":[]})");
+          Check(r.status == 200, "progress");
+          std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+      });
+    }
+    auto r =
+        registry.Handle(R"({"name":"korvalo/internal/lead.Handler.ImportLeadsFromCSV","args":[]})");
+    done.store(true);
+    if (poller.joinable()) poller.join();
+    Check(r.status == 200 &&
+              r.body == fmt::format(R"({{"Imported":{},"Skipped":null}})", kImportRows),
+          "import " + r.body);
+  }
+  state.counters["rows"] = kImportRows;
+}
+
 // --- Export -----------------------------------------------------------------
 
 constexpr const char* kAppsSelect =
@@ -191,6 +245,10 @@ constexpr const char* kAppsSelect =
     "cover_letter_note, highlighted_project, salary_range, priority, contact_name, "
     "contact_channel, notes, created_at, updated_at, city FROM job_applications "
     "ORDER BY applied_date DESC, id DESC";
+constexpr const char* kLeadsSelect =
+    "SELECT id, business_name, category, location, contact_channel, contact_handle, source, "
+    "project_type, status, deal_value, next_follow_up_date, notes, last_update_date, "
+    "created_at, updated_at FROM leads ORDER BY created_at DESC, id DESC";
 constexpr const char* kRoundsSelect =
     "SELECT id, job_application_id, round_type, round_date, result, notes, created_at "
     "FROM interview_rounds ORDER BY job_application_id ASC, id ASC";
@@ -259,6 +317,17 @@ struct ExportFixture {
             {int64_t{1 + i % kApps}, fmt::format("2025-{:02d}-{:02d}", 1 + i % 12, 1 + i % 28)});
         Check(r.has_value(), "insert round");
       }
+      for (int i = 0; i < kLeads; ++i) {
+        auto r = conn->Exec(
+            "INSERT INTO leads (business_name, category, location, contact_channel, "
+            "contact_handle, source, project_type, status, deal_value, next_follow_up_date, "
+            "notes, last_update_date) VALUES (?, 'Restaurant', 'Padang', 'WhatsApp', ?, "
+            "'Google Maps', 'Website', 'Contacted', '4500000', ?, ?, '2025-06-01')",
+            {fmt::format("Warung Sederhana {}", i), fmt::format("0812{:07d}", i),
+             fmt::format("2025-{:02d}-{:02d}", 1 + i % 12, 1 + i % 28),
+             std::string_view("Asked for a menu site, \"with online orders\".\nCall back.")});
+        Check(r.has_value(), "insert lead");
+      }
       Check(conn->ExecScript("COMMIT").has_value(), "commit");
     }
 
@@ -270,8 +339,11 @@ struct ExportFixture {
         std::make_unique<korvalo::interviewround::Queries>(korvalo::interviewround::New(*pool));
     round_service = std::make_unique<korvalo::interviewround::Service>(
         korvalo::interviewround::NewService(*round_queries));
+    lead_queries = std::make_unique<korvalo::lead::Queries>(korvalo::lead::New(*pool));
+    lead_service =
+        std::make_unique<korvalo::lead::Service>(korvalo::lead::NewService(*lead_queries));
     handler = std::make_unique<korvalo::csvexport::Handler>(
-        korvalo::csvexport::NewHandler(*job_service, *round_service, dialogs));
+        korvalo::csvexport::NewHandler(*job_service, *round_service, *lead_service, dialogs));
 
     Check(sqlite3_open_v2((dir + "/korvalo.db").c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) ==
               SQLITE_OK,
@@ -279,8 +351,10 @@ struct ExportFixture {
     Check(sqlite3_prepare_v2(raw, kAppsSelect, -1, &apps, nullptr) == SQLITE_OK, "prepare apps");
     Check(sqlite3_prepare_v2(raw, kRoundsSelect, -1, &rounds, nullptr) == SQLITE_OK,
           "prepare rounds");
+    Check(sqlite3_prepare_v2(raw, kLeadsSelect, -1, &leads, nullptr) == SQLITE_OK, "prepare leads");
   }
   ~ExportFixture() {
+    sqlite3_finalize(leads);
     sqlite3_finalize(apps);
     sqlite3_finalize(rounds);
     sqlite3_close_v2(raw);
@@ -333,6 +407,23 @@ struct ExportFixture {
     return a.size() + r.size();
   }
 
+  size_t OursLeads() {
+    dialogs.Answer(out);
+    auto r = handler->ExportLeadsCSV();
+    Check(r.has_value(), r ? "" : r.error().message);
+    return r->size();
+  }
+
+  size_t FloorLeads() {
+    std::string l = FloorFile(leads, 15,
+                              "id,business_name,category,location,contact_channel,contact_handle,"
+                              "source,project_type,status,deal_value,next_follow_up_date,notes,"
+                              "last_update_date,created_at,updated_at\n",
+                              (kLeads + 1) * 256);
+    FloorWrite(out + "/leads.csv", l);
+    return l.size();
+  }
+
   std::string dir, out;
   std::unique_ptr<korvalo::db::Pool> pool;
   korvalo::testing::FakeDialogs dialogs;
@@ -340,10 +431,13 @@ struct ExportFixture {
   std::unique_ptr<korvalo::jobapplication::Service> job_service;
   std::unique_ptr<korvalo::interviewround::Queries> round_queries;
   std::unique_ptr<korvalo::interviewround::Service> round_service;
+  std::unique_ptr<korvalo::lead::Queries> lead_queries;
+  std::unique_ptr<korvalo::lead::Service> lead_service;
   std::unique_ptr<korvalo::csvexport::Handler> handler;
   sqlite3* raw = nullptr;
   sqlite3_stmt* apps = nullptr;
   sqlite3_stmt* rounds = nullptr;
+  sqlite3_stmt* leads = nullptr;
 };
 
 ExportFixture& Export() {
@@ -365,6 +459,18 @@ void BM_Export(benchmark::State& state, bool ours) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+void BM_ExportLeads(benchmark::State& state, bool ours) {
+  auto& f = Export();
+  for (auto _ : state) benchmark::DoNotOptimize(ours ? f.OursLeads() : f.FloorLeads());
+  if (!ours) {
+    std::string floor_file = korvalo::sys::ReadFile(f.out + "/leads.csv").value_or("");
+    f.OursLeads();
+    Check(floor_file == korvalo::sys::ReadFile(f.out + "/leads.csv").value_or(""),
+          "floor and ours wrote different leads files");
+  }
+  state.counters["rows"] = kLeads;
+}
+
 BENCHMARK_CAPTURE(BM_Import, ours, true)
     ->Name("ImportLeads_10k/ours")
     ->Unit(benchmark::kMillisecond)
@@ -380,6 +486,22 @@ BENCHMARK_CAPTURE(BM_Export, ours, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, floor, false)
     ->Name("Export_10kApps_30kRounds/floor")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportPolled, ours, true)
+    ->Name("ImportPolled_10k/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImportPolled, floor, false)
+    ->Name("ImportPolled_10k/floor")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExportLeads, ours, true)
+    ->Name("ExportLeads_10k/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExportLeads, floor, false)
+    ->Name("ExportLeads_10k/floor")
     ->Unit(benchmark::kMillisecond);
 
 // One import outside the benchmark, for counting system calls.
@@ -408,5 +530,7 @@ int main(int argc, char** argv) {
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave.data());
   int n = static_cast<int>(args.size());
-  return korvalo::bench::RunWithRatios(n, args.data());
+  return korvalo::bench::RunWithRatios(n, args.data(),
+                                       {{"ImportPolled_10k", "import polled for progress", 1.05},
+                                        {"ExportLeads_10k", "export of 10,000 leads", 1.2}});
 }

@@ -1,9 +1,9 @@
-import { mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, expect, test } from "vitest";
-import { applicationInput, setupKorvalo } from "./harness";
+import { applicationInput, leadInput, setupKorvalo } from "./harness";
 
 const k = setupKorvalo();
 let folder: string;
@@ -68,4 +68,35 @@ test("the export item reads the same collapsed, with its tooltip", async () => {
   const page = await k.open();
   await exportItem(page).hover();
   await page.getByRole("tooltip", { name: "Export to CSV" }).waitFor();
+});
+
+test("the leads export item is busy while its call runs and writes leads.csv", async () => {
+  await k.call("CreateLead", leadInput({ BusinessName: "Comma, Inc" }));
+  await k.clearMessages();
+  const dest = mkdtempSync(path.join(tmpdir(), "korvalo-export-leads-"));
+  try {
+    await k.queueDialogs([{ path: dest, delay_ms: 1500 }]);
+    const page = await k.open({ storage: { "korvalo-sidebar-open": "true" } });
+    const item = page.getByRole("button", { name: "Export leads" });
+    await item.click();
+    const busy = page.getByRole("button", { name: "Exporting leads…" });
+    await busy.waitFor();
+    expect(await busy.isDisabled()).toBe(true);
+    // The other export stays free meanwhile.
+    expect(await page.getByRole("button", { name: "Export to CSV" }).isEnabled()).toBe(true);
+    await item.waitFor();
+    expect(await item.isEnabled()).toBe(true);
+    expect(await k.messages()).toEqual([
+      { kind: "info", title: "Export complete", text: `Saved leads.csv to ${dest}` },
+    ]);
+    expect(readdirSync(dest)).toEqual(["leads.csv"]);
+    const lines = readFileSync(path.join(dest, "leads.csv"), "utf8").split("\n");
+    expect(lines[0]).toBe(
+      "id,business_name,category,location,contact_channel,contact_handle,source,project_type," +
+        "status,deal_value,next_follow_up_date,notes,last_update_date,created_at,updated_at",
+    );
+    expect(lines.some((l) => /^\d+,"Comma, Inc",/.test(l))).toBe(true);
+  } finally {
+    rmSync(dest, { recursive: true, force: true });
+  }
 });

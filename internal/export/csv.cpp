@@ -18,6 +18,7 @@ std::string_view NullString(const NullableText& v) {
 
 using interviewround::InterviewRound;
 using jobapplication::JobApplication;
+using lead::Lead;
 
 constexpr std::array<std::string_view, 21> kApplicationHeader = {"id",
                                                                  "company_name",
@@ -43,6 +44,22 @@ constexpr std::array<std::string_view, 21> kApplicationHeader = {"id",
 
 constexpr std::array<std::string_view, 7> kRoundHeader = {
     "id", "job_application_id", "round_type", "round_date", "result", "notes", "created_at"};
+
+constexpr std::array<std::string_view, 15> kLeadHeader = {"id",
+                                                          "business_name",
+                                                          "category",
+                                                          "location",
+                                                          "contact_channel",
+                                                          "contact_handle",
+                                                          "source",
+                                                          "project_type",
+                                                          "status",
+                                                          "deal_value",
+                                                          "next_follow_up_date",
+                                                          "notes",
+                                                          "last_update_date",
+                                                          "created_at",
+                                                          "updated_at"};
 
 // The 21 exported fields of an application (city is not exported).
 std::array<std::string_view, 21> Fields(const JobApplication& a, std::string_view id) {
@@ -80,6 +97,24 @@ std::array<std::string_view, 7> Fields(const InterviewRound& r, std::string_view
           r.CreatedAt};
 }
 
+std::array<std::string_view, 15> Fields(const Lead& l, std::string_view id) {
+  return {id,
+          l.BusinessName,
+          NullString(l.Category),
+          NullString(l.Location),
+          NullString(l.ContactChannel),
+          NullString(l.ContactHandle),
+          NullString(l.Source),
+          NullString(l.ProjectType),
+          l.Status,
+          NullString(l.DealValue),
+          NullString(l.NextFollowUpDate),
+          NullString(l.Notes),
+          NullString(l.LastUpdateDate),
+          l.CreatedAt,
+          l.UpdatedAt};
+}
+
 // An upper bound of a record's bytes (unless quotes must be doubled): every
 // field with room for two quotes and a separator, ids at their widest.
 template <size_t N>
@@ -95,10 +130,10 @@ template <typename List>
 void Reserve(std::string& out, const List& list) {
   size_t n = 1024;
   for (const auto& item : list) {
-    if constexpr (std::is_same_v<typename List::value_type, JobApplication>) {
-      n += Bound(Fields(item, {}));
-    } else {
+    if constexpr (std::is_same_v<typename List::value_type, InterviewRound>) {
       n += Bound(Fields(item, {}, {}));
+    } else {
+      n += Bound(Fields(item, {}));
     }
   }
   try {
@@ -143,6 +178,21 @@ Result<std::string> BuildInterviewRoundsCSV(const std::vector<InterviewRound>& r
     }
   }
   if (auto s = w.Flush(); !s) return FailWrapped("flush interview_rounds csv", s.error());
+  return out;
+}
+
+Result<std::string> BuildLeadsCSV(const std::vector<Lead>& leads) {
+  std::string out;
+  Reserve(out, leads);
+  text::CsvWriter w(&out);
+  if (auto s = w.Write(kLeadHeader); !s) return FailWrapped("write leads header", s.error());
+  for (const Lead& l : leads) {
+    const fmt::format_int id(l.ID);
+    if (auto s = w.Write(Fields(l, std::string_view(id.data(), id.size()))); !s) {
+      return FailWrapped(fmt::format("write leads row {}", l.ID), s.error());
+    }
+  }
+  if (auto s = w.Flush(); !s) return FailWrapped("flush leads csv", s.error());
   return out;
 }
 

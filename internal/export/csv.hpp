@@ -1,5 +1,5 @@
 #pragma once
-// The bytes of the two export files, built in memory.
+// The bytes of the export files, built in memory.
 
 #include <string>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "internal/error.hpp"
 #include "internal/interviewround/queries.hpp"
 #include "internal/jobapplication/queries.hpp"
+#include "internal/lead/queries.hpp"
 #include "internal/nullable_text.hpp"
 
 namespace korvalo::csvexport {
@@ -22,5 +23,9 @@ Result<std::string> BuildJobApplicationsCSV(
 // order. Failures as above with "interview_rounds".
 Result<std::string> BuildInterviewRoundsCSV(
     const std::vector<interviewround::InterviewRound>& rounds);
+
+// leads.csv: a header and one record of all 15 fields of a lead, in record
+// order, per lead in list order. Failures as above with "leads".
+Result<std::string> BuildLeadsCSV(const std::vector<lead::Lead>& leads);
 
 }  // namespace korvalo::csvexport

@@ -43,10 +43,36 @@ Result<std::string> Handler::ExportToCSV() {
   return folder;
 }
 
+Result<std::string> Handler::ExportLeadsCSV() {
+  auto folder = dialogs_->PickFolder("Choose export folder");
+  if (!folder) return FailWrapped("open folder picker", folder.error());
+  if (folder->empty()) return std::string();
+
+  auto fail = [&](std::string_view step, const Error& e) -> Result<std::string> {
+    dialogs_->ShowMessage(platform::MessageKind::kError, "Export failed", e.message);
+    return FailWrapped(step, e);
+  };
+
+  auto leads = leads_->List();
+  if (!leads) return fail("list leads", leads.error());
+  auto csv = BuildLeadsCSV(*leads);
+  if (!csv) return fail("build leads csv", csv.error());
+  if (auto s = sys::ReplaceFile(sys::JoinPath(*folder, kLeadsFile), *csv); !s) {
+    return fail("write leads.csv", s.error());
+  }
+
+  dialogs_->ShowMessage(platform::MessageKind::kInfo, "Export complete",
+                        fmt::format("Saved leads.csv to {}", *folder));
+  return folder;
+}
+
 void Handler::Register(bridge::Registry& r) {
   bridge::Binder b(r, "korvalo/internal/export.Handler.", this);
-  b.Bind("ExportToCSV", &Handler::ExportToCSV,
-         [](bridge::JsonWriter& w, const std::string& folder) { bridge::WriteText(w, folder); });
+  const auto write_folder = [](bridge::JsonWriter& w, const std::string& folder) {
+    bridge::WriteText(w, folder);
+  };
+  b.Bind("ExportToCSV", &Handler::ExportToCSV, write_folder);
+  b.Bind("ExportLeadsCSV", &Handler::ExportLeadsCSV, write_folder);
 }
 
 }  // namespace korvalo::csvexport

@@ -1,6 +1,7 @@
 #pragma once
-// Handler: the bound operation ExportToCSV, which writes all job applications
-// and interview rounds as two CSV files into a folder the user picks.
+// Handler: the bound operations ExportToCSV, which writes all job applications
+// and interview rounds as two CSV files into a folder the user picks, and
+// ExportLeadsCSV, which writes all leads the same way.
 
 #include <string>
 
@@ -8,20 +9,22 @@
 #include "internal/error.hpp"
 #include "internal/interviewround/service.hpp"
 #include "internal/jobapplication/service.hpp"
+#include "internal/lead/service.hpp"
 #include "internal/platform/dialogs.hpp"
 
 namespace korvalo::csvexport {
 
 inline constexpr std::string_view kApplicationsFile = "job_applications.csv";
 inline constexpr std::string_view kRoundsFile = "interview_rounds.csv";
+inline constexpr std::string_view kLeadsFile = "leads.csv";
 
 class Handler {
  public:
   // REQUIRES: the services and dialogs outlive the Handler. Holds no state
   // between calls; thread-safe as far as its services are.
-  Handler(jobapplication::Service& jobs, interviewround::Service& rounds,
+  Handler(jobapplication::Service& jobs, interviewround::Service& rounds, lead::Service& leads,
           platform::Dialogs& dialogs)
-      : jobs_(&jobs), rounds_(&rounds), dialogs_(&dialogs) {}
+      : jobs_(&jobs), rounds_(&rounds), leads_(&leads), dialogs_(&dialogs) {}
 
   // Asks for a folder, reads both lists, writes job_applications.csv and
   // interview_rounds.csv into it (each replaced whole) and reports the outcome
@@ -33,18 +36,25 @@ class Handler {
   // "write interview_rounds.csv: ..."). A file written before a failure stays.
   Result<std::string> ExportToCSV();
 
-  // Binds the operation as "korvalo/internal/export.Handler.ExportToCSV".
+  // The same flow for leads: asks for a folder ("Choose export folder"),
+  // writes every lead in list order into leads.csv there (replaced whole) and
+  // reports "Saved leads.csv to FOLDER"; failures as ExportToCSV's, with the
+  // steps "list leads", "build leads csv" and "write leads.csv".
+  Result<std::string> ExportLeadsCSV();
+
+  // Binds the operations as "korvalo/internal/export.Handler.<Op>".
   void Register(bridge::Registry& r);
 
  private:
   jobapplication::Service* jobs_;
   interviewround::Service* rounds_;
+  lead::Service* leads_;
   platform::Dialogs* dialogs_;
 };
 
 inline Handler NewHandler(jobapplication::Service& jobs, interviewround::Service& rounds,
-                          platform::Dialogs& dialogs) {
-  return Handler(jobs, rounds, dialogs);
+                          lead::Service& leads, platform::Dialogs& dialogs) {
+  return Handler(jobs, rounds, leads, dialogs);
 }
 
 }  // namespace korvalo::csvexport

@@ -14,6 +14,7 @@
 #include "internal/db/open.hpp"
 #include "internal/testing/db_test.hpp"
 #include "internal/testing/fake_dialogs.hpp"
+#include "internal/text/csv_reader.hpp"
 
 namespace korvalo::csvexport {
 namespace {
@@ -43,11 +44,15 @@ struct Backend {
         job_service(jobapplication::NewService(job_queries)),
         round_queries(interviewround::New(db)),
         round_service(interviewround::NewService(round_queries)),
-        handler(NewHandler(job_service, round_service, dialogs)) {}
+        lead_queries(lead::New(db)),
+        lead_service(lead::NewService(lead_queries)),
+        handler(NewHandler(job_service, round_service, lead_service, dialogs)) {}
   jobapplication::Queries job_queries;
   jobapplication::Service job_service;
   interviewround::Queries round_queries;
   interviewround::Service round_service;
+  lead::Queries lead_queries;
+  lead::Service lead_service;
   Handler handler;
 };
 
@@ -217,6 +222,85 @@ TEST_F(ExportTest, FailurePaths) {
     EXPECT_EQ(std::filesystem::exists(out_ + "/job_applications.csv"), first_written);
   }
   EXPECT_EQ(EntryCount(out_), 1u);  // the folder in the way; no temporary file left
+}
+
+// Leads with hostile texts come back field for field through a CSV reader,
+// in list order, with every column of the record.
+TEST_F(ExportTest, LeadsRoundTripInListOrder) {
+  const std::vector<std::string> names = {"Plain",      "Comma, Inc",     "Say \"hi\"",
+                                          "Two\nlines", "CR\r\nLF",       "=HYPERLINK(\"x\")",
+                                          "=1+2",       " leading space", "\\."};
+  for (const std::string& n : names) {
+    lead::CreateInput in;
+    in.BusinessName = n;
+    in.Status = "Contacted";
+    in.Notes = n + ", note";
+    if (n == "Plain") in.Category = "";  // stored empty, written as an absent value is
+    auto l = backend_->lead_service.Create(in);
+    ASSERT_TRUE(l) << l.error().message;
+  }
+  auto leads = backend_->lead_service.List();
+  ASSERT_TRUE(leads) << leads.error().message;
+
+  dialogs_.Answer(out_);
+  auto r = backend_->handler.ExportLeadsCSV();
+  ASSERT_TRUE(r) << r.error().message;
+  EXPECT_EQ(*r, out_);
+  EXPECT_EQ(dialogs_.titles(), std::vector<std::string>{"Choose export folder"});
+  ExpectOneBox(MessageKind::kInfo, "Export complete", "Saved leads.csv to " + out_);
+
+  const std::string data = ReadFile(out_ + "/leads.csv");
+  text::CsvReader reader(data);
+  std::vector<std::string> rec;
+  ASSERT_TRUE(reader.Read(&rec).value_or(false));
+  EXPECT_EQ(rec,
+            (std::vector<std::string>{"id", "business_name", "category", "location",
+                                      "contact_channel", "contact_handle", "source", "project_type",
+                                      "status", "deal_value", "next_follow_up_date", "notes",
+                                      "last_update_date", "created_at", "updated_at"}));
+  const auto opt = [](const NullableText& v) { return v.value_or(""); };
+  for (const lead::Lead& l : *leads) {
+    SCOPED_TRACE(l.BusinessName);
+    ASSERT_TRUE(reader.Read(&rec).value_or(false));
+    // A CR LF inside quotes is read back as LF by the reader's rules; the
+    // file keeps the bytes as stored.
+    std::string name = l.BusinessName;
+    if (auto p = name.find("\r\n"); p != std::string::npos) name.erase(p, 1);
+    std::string notes = opt(l.Notes);
+    if (auto p = notes.find("\r\n"); p != std::string::npos) notes.erase(p, 1);
+    EXPECT_EQ(rec, (std::vector<std::string>{
+                       std::to_string(l.ID), name, opt(l.Category), opt(l.Location),
+                       opt(l.ContactChannel), opt(l.ContactHandle), opt(l.Source),
+                       opt(l.ProjectType), l.Status, opt(l.DealValue), opt(l.NextFollowUpDate),
+                       notes, opt(l.LastUpdateDate), l.CreatedAt, l.UpdatedAt}));
+  }
+  EXPECT_FALSE(reader.Read(&rec).value_or(true));
+  EXPECT_NE(data.find("\"CR\r\nLF\""), std::string::npos);
+  EXPECT_NE(data.find(",\"=HYPERLINK(\"\"x\"\")\","), std::string::npos);
+  EXPECT_NE(data.find(",\"\\.\","), std::string::npos);
+  EXPECT_NE(data.find(",=1+2,"), std::string::npos);  // no quoting rule applies
+}
+
+TEST_F(ExportTest, LeadsFailureAndCancel) {
+  dialogs_.Answer(std::nullopt);
+  auto cancelled = backend_->handler.ExportLeadsCSV();
+  ASSERT_FALSE(cancelled);
+  EXPECT_EQ(cancelled.error().message, "open folder picker: cancelled by user");
+  EXPECT_TRUE(NewBoxes().empty());
+
+  dialogs_.Answer("");
+  auto empty = backend_->handler.ExportLeadsCSV();
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(*empty, "");
+  EXPECT_TRUE(NewBoxes().empty());
+
+  Exec("DROP TABLE leads");
+  dialogs_.Answer(out_);
+  auto failed = backend_->handler.ExportLeadsCSV();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message, "list leads: list leads: no such table: leads");
+  ExpectOneBox(MessageKind::kError, "Export failed", "list leads: no such table: leads");
+  EXPECT_EQ(EntryCount(out_), 0u);
 }
 
 TEST_F(ExportTest, EmptyPathDoesNothing) {

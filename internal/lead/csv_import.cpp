@@ -29,9 +29,14 @@ bool HeaderMatches(std::span<const std::string> header) {
   return true;
 }
 
+// Publishes the counts after a record (row being its number).
+void Report(ImportControl* control, int64_t row, const ImportResult& r) {
+  if (control) control->Record(row - 1, r.Imported, static_cast<int64_t>(r.Skipped.size()));
+}
+
 }  // namespace
 
-Result<ImportResult> Service::ImportCSV(std::string_view data) {
+Result<ImportResult> Service::ImportCSV(std::string_view data, ImportControl* control) {
   text::CsvReader reader(data);
   std::vector<std::string> rec;
 
@@ -46,7 +51,14 @@ Result<ImportResult> Service::ImportCSV(std::string_view data) {
   const std::string today = sys::Today();
   ImportResult result;
   int64_t row = 1;  // the header
-  for (;;) {
+  for (;; Report(control, row, result)) {
+    if (control) {
+      if (control->before_record) control->before_record();
+      if (control->StopRequested()) {
+        result.StoppedAfterRow = row;
+        break;
+      }
+    }
     auto got = reader.Read(&rec);
     if (got && !*got) break;
     ++row;  // a refused record takes a number too

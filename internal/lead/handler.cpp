@@ -34,6 +34,7 @@ std::string ReportText(const ImportResult& r) {
       m += fmt::format("\n…and {} more rows skipped.", r.Skipped.size() - listed);
     }
   }
+  if (r.StoppedAfterRow > 0) m += fmt::format("\nStopped after row {}.", r.StoppedAfterRow);
   return m;
 }
 
@@ -97,6 +98,22 @@ void WriteImportResult(bridge::JsonWriter& w, const ImportResult& r) {
   w.EndObject();
 }
 
+// {"running": b, "rows_done": n, "rows_total": n, "imported": n, "skipped": n}
+void WriteProgress(bridge::JsonWriter& w, const Progress& p) {
+  w.StartObject();
+  Key(w, "running");
+  w.Bool(p.Running);
+  Key(w, "rows_done");
+  w.Int64(p.RowsDone);
+  Key(w, "rows_total");
+  w.Int64(p.RowsTotal);
+  Key(w, "imported");
+  w.Int64(p.Imported);
+  Key(w, "skipped");
+  w.Int64(p.Skipped);
+  w.EndObject();
+}
+
 }  // namespace
 
 // The input's keys. In this namespace (not the anonymous one) so that the
@@ -127,13 +144,37 @@ Result<ImportResult> Handler::ImportLeadsFromCSV() {
     dialogs_->ShowMessage(platform::MessageKind::kError, "Import failed", data.error().message);
     return FailWrapped("read csv file", data.error());
   }
-  auto result = s_->ImportCSV(*data);
+  auto control = std::make_shared<ImportControl>();
+  control->before_record = before_record;
+  control->Begin(CountRecordsAfterHeader(*data));
+  {
+    std::lock_guard lock(mu_);
+    current_ = control;
+  }
+  auto result = s_->ImportCSV(*data, control.get());
+  control->End();
   if (!result) {
     dialogs_->ShowMessage(platform::MessageKind::kError, "Import failed", result.error().message);
     return std::unexpected(result.error());
   }
   dialogs_->ShowMessage(platform::MessageKind::kInfo, "Import complete", ReportText(*result));
   return result;
+}
+
+std::shared_ptr<ImportControl> Handler::Current() {
+  std::lock_guard lock(mu_);
+  return current_;
+}
+
+Result<Progress> Handler::ImportProgress() {
+  auto c = Current();
+  return c ? c->Snapshot() : Progress{};
+}
+
+Status Handler::StopImport() {
+  // A finished import ignores the request, so no check of running is needed.
+  if (auto c = Current()) c->RequestStop();
+  return {};
 }
 
 void Handler::Register(bridge::Registry& r) {
@@ -143,6 +184,8 @@ void Handler::Register(bridge::Registry& r) {
   b.Bind("UpdateLead", &Handler::UpdateLead, WriteLead);
   b.Bind("DeleteLead", &Handler::DeleteLead);
   b.Bind("ImportLeadsFromCSV", &Handler::ImportLeadsFromCSV, WriteImportResult);
+  b.Bind("ImportProgress", &Handler::ImportProgress, WriteProgress);
+  b.Bind("StopImport", &Handler::StopImport);
 }
 
 }  // namespace korvalo::lead

@@ -2,11 +2,14 @@
 // Handler: the bound operations of leads, including the CSV import.
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "internal/bridge/registry.hpp"
 #include "internal/bridge/reply.hpp"
+#include "internal/lead/import_progress.hpp"
 #include "internal/lead/service.hpp"
 #include "internal/platform/dialogs.hpp"
 
@@ -28,15 +31,30 @@ class Handler {
   // Asks for a CSV file, imports it with Service::ImportCSV and reports the
   // outcome in a message box, returning once the user has closed it. A
   // cancelled picker fails with "open file picker: ..." and shows nothing; an
-  // empty path gives an empty result.
+  // empty path gives an empty result. A stopped import reports as usual, with
+  // a last line "Stopped after row N.".
   Result<ImportResult> ImportLeadsFromCSV();
+
+  // The counts of the running import, or of the last one (running false), or
+  // all zero before any; answers at once, whatever the import is doing.
+  Result<Progress> ImportProgress();
+  // Asks the running import to stop after the record in hand; does nothing
+  // when no import runs. Thread-safe.
+  Status StopImport();
+
+  // Test seam: handed to each import's control (see ImportControl).
+  std::function<void()> before_record;
 
   // Binds the operations as "korvalo/internal/lead.Handler.<Op>".
   void Register(bridge::Registry& r);
 
  private:
+  std::shared_ptr<ImportControl> Current();
+
   Service* s_;
   platform::Dialogs* dialogs_;
+  std::mutex mu_;                           // guards current_ (not its counters)
+  std::shared_ptr<ImportControl> current_;  // the running or last import
 };
 
 inline Handler NewHandler(Service& s, platform::Dialogs& dialogs) { return Handler(s, dialogs); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "internal/error.hpp"
+#include "internal/lead/import_progress.hpp"
 #include "internal/lead/queries.hpp"
 #include "internal/lead/skipped_rows.hpp"
 #include "internal/nullable_text.hpp"
@@ -36,6 +37,9 @@ using UpdateInput = CreateInput;
 struct ImportResult {
   int64_t Imported = 0;
   SkippedRows Skipped;  // in file order
+  // The last record handled when a stop was asked for; 0 when the import ran
+  // to the end. Not part of the result's JSON.
+  int64_t StoppedAfterRow = 0;
 };
 
 // The header an import file must have (after trimming each name).
@@ -64,8 +68,10 @@ class Service {
   // its own, so leads inserted before a failure stay). Records that cannot be
   // imported are skipped with a reason. Fails only when the header cannot be
   // read ("read csv header: ...") or does not match ("csv header must be
-  // exactly: ..."); then nothing was written.
-  Result<ImportResult> ImportCSV(std::string_view data);
+  // exactly: ..."); then nothing was written. With a control, the import
+  // records its counts there after each record and ends early, before its
+  // next record, once a stop is requested.
+  Result<ImportResult> ImportCSV(std::string_view data, ImportControl* control = nullptr);
 
  private:
   Queries* q_;

@@ -13,7 +13,7 @@ import { LeadTable } from "@/features/leads/lead-table";
 import { useCallback, useLayoutEffect, useState } from "react";
 import { markLive, readEarlyChoices } from "@/lib/early";
 import { PREF_KEYS, writeHintDismissed, type Prefs } from "@/lib/prefs";
-import { useExportToCSV } from "@/lib/queries";
+import { useExportLeads, useExportToCSV } from "@/lib/queries";
 import { ViewErrorBoundary } from "./error-boundary";
 import { HeaderBar } from "./header-bar";
 import { Sidebar } from "./sidebar";
@@ -85,9 +85,10 @@ function Frame({ prefs }: { prefs: Prefs }) {
     prefs.leadKanbanHintDismissed,
     PREF_KEYS.leadKanbanHintDismissed,
   );
-  // The backend reports the export's outcome in its own message boxes; the
+  // The backend reports an export's outcome in its own message boxes; the
   // page only shows that it is busy and drops the result and any error.
   const exportCall = useExportToCSV();
+  const exportLeadsCall = useExportLeads();
 
   return (
     <TooltipProvider delayDuration={0}>
@@ -101,6 +102,10 @@ function Frame({ prefs }: { prefs: Prefs }) {
           exporting={exportCall.isPending}
           onExport={() => {
             if (!exportCall.isPending) exportCall.mutate();
+          }}
+          exportingLeads={exportLeadsCall.isPending}
+          onExportLeads={() => {
+            if (!exportLeadsCall.isPending) exportLeadsCall.mutate();
           }}
         />
         <div className="flex min-w-0 flex-1 flex-col">

@@ -101,8 +101,8 @@ function ThemeItem({ open, theme, onClick }: { open: boolean; theme: Theme; onCl
   );
 }
 
-/** The fixed sidebar: the two section groups, then the theme and export
- * items in its footer. 16rem open, a 3rem icon strip collapsed; not shown
+/** The fixed sidebar: the two section groups, then the theme item and the
+ * two export items in its footer. 16rem open, a 3rem icon strip collapsed; not shown
  * at all below 768 px. */
 export function Sidebar({
   open,
@@ -112,6 +112,8 @@ export function Sidebar({
   onToggleTheme,
   exporting,
   onExport,
+  exportingLeads,
+  onExportLeads,
 }: {
   open: boolean;
   section: Section;
@@ -120,6 +122,8 @@ export function Sidebar({
   onToggleTheme: () => void;
   exporting: boolean;
   onExport: () => void;
+  exportingLeads: boolean;
+  onExportLeads: () => void;
 }) {
   // The width follows the "sidebar-open" class on <html> (set before first
   // paint by /theme.js, then kept by useSidebar), so the prerendered frame
@@ -173,6 +177,15 @@ export function Sidebar({
             tooltip="Export to CSV"
             disabled={exporting}
             onClick={onExport}
+          />
+          <SidebarItem
+            open={open}
+            icon={exportingLeads ? Loader2Icon : DownloadIcon}
+            spin={exportingLeads}
+            label={exportingLeads ? "Exporting leads…" : "Export leads"}
+            tooltip="Export leads"
+            disabled={exportingLeads}
+            onClick={onExportLeads}
           />
         </div>
       </aside>

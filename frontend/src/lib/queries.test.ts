@@ -83,7 +83,9 @@ const table = [
   ["update lead", () => changes.updateLead, { id: 3, input: lead }, "UpdateLead", [3, lead], ['["leads"]']],
   ["delete lead", () => changes.deleteLead, 3, "DeleteLead", [3], ['["leads"]']],
   ["import leads", () => changes.importLeads, undefined, "ImportLeadsFromCSV", [], ['["leads"]']],
+  ["stop import", () => changes.stopImport, undefined, "StopImport", [], []],
   ["export", () => changes.exportToCSV, undefined, "ExportToCSV", [], []],
+  ["export leads", () => changes.exportLeads, undefined, "ExportLeadsCSV", [], []],
 ] as const;
 
 describe.each(table)("%s", (_name, change, vars, op, args, keysOnSuccess) => {

@@ -4,6 +4,7 @@ import {
   QueryClient,
   queryOptions,
   useMutation,
+  useMutationState,
   useQuery,
   useQueryClient,
   type QueryKey,
@@ -35,7 +36,10 @@ export const operations = {
   UpdateLead: "korvalo/internal/lead.Handler.UpdateLead",
   DeleteLead: "korvalo/internal/lead.Handler.DeleteLead",
   ImportLeadsFromCSV: "korvalo/internal/lead.Handler.ImportLeadsFromCSV",
+  ImportProgress: "korvalo/internal/lead.Handler.ImportProgress",
+  StopImport: "korvalo/internal/lead.Handler.StopImport",
   ExportToCSV: "korvalo/internal/export.Handler.ExportToCSV",
+  ExportLeadsCSV: "korvalo/internal/export.Handler.ExportLeadsCSV",
 } as const;
 
 export type Operation = keyof typeof operations;
@@ -48,7 +52,12 @@ export const keys = {
   /** Prefix of every rounds list: per application and "all". */
   anyInterviewRounds: () => ["interview-rounds"] as const,
   leads: () => ["leads"] as const,
+  /** The progress of one import, by the time its call was made. */
+  importProgress: (startedAt: number) => ["import-progress", startedAt] as const,
 };
+
+/** The key of the import's call, so views beside its button can tell it runs. */
+export const importLeadsKey = ["import-leads"] as const;
 
 // The backend sends an empty list as null.
 async function list<T>(op: Operation, ...args: unknown[]): Promise<T[]> {
@@ -165,8 +174,16 @@ export const changes = {
     run: () => call(operations.ImportLeadsFromCSV),
     invalidates: () => [keys.leads()],
   } satisfies Change<void>,
+  stopImport: {
+    run: () => call(operations.StopImport),
+    invalidates: () => [],
+  } satisfies Change<void>,
   exportToCSV: {
     run: () => call(operations.ExportToCSV),
+    invalidates: () => [],
+  } satisfies Change<void>,
+  exportLeads: {
+    run: () => call(operations.ExportLeadsCSV),
     invalidates: () => [],
   } satisfies Change<void>,
 };
@@ -199,5 +216,39 @@ export const useDeleteInterviewRound = () => useChange(changes.deleteInterviewRo
 export const useCreateLead = () => useChange(changes.createLead);
 export const useUpdateLead = () => useChange(changes.updateLead);
 export const useDeleteLead = () => useChange(changes.deleteLead);
-export const useImportLeads = () => useChange(changes.importLeads);
+export const useImportLeads = () => {
+  const client = useQueryClient();
+  return useMutation({ ...changeOptions(client, changes.importLeads), mutationKey: importLeadsKey });
+};
+export const useStopImport = () => useChange(changes.stopImport);
 export const useExportToCSV = () => useChange(changes.exportToCSV);
+export const useExportLeads = () => useChange(changes.exportLeads);
+
+/** What ImportProgress answers. */
+export interface ImportProgress {
+  running: boolean;
+  rows_done: number;
+  rows_total: number;
+  imported: number;
+  skipped: number;
+}
+
+/** The time the running import's call was made, or null when none runs. */
+export function useRunningImport(): number | null {
+  const started = useMutationState({
+    filters: { mutationKey: importLeadsKey, status: "pending" },
+    select: (m) => m.state.submittedAt,
+  });
+  return started.at(-1) ?? null;
+}
+
+/** The import's progress, asked about four times a second while the call
+ * made at startedAt runs; no asking at all when startedAt is null. */
+export const useImportProgress = (startedAt: number | null) =>
+  useQuery({
+    queryKey: keys.importProgress(startedAt ?? 0),
+    queryFn: () => call<ImportProgress>(operations.ImportProgress),
+    enabled: startedAt !== null,
+    refetchInterval: 250,
+    gcTime: 0,
+  });

@@ -18,6 +18,7 @@ import {
 } from "@/lib/view-settings";
 import { LEAD_STATUSES } from "@/lib/vocabulary";
 import { ImportButton } from "./import-button";
+import { ImportProgressPanel } from "./import-progress";
 import { LEAD_TABLE_COLUMNS } from "./lead-columns";
 
 const optionalCell = (value: string) => (value === "" ? <Dash /> : <EllipsisCell text={value} tooltip />);
@@ -71,9 +72,9 @@ function TitleRow({
 }
 
 /** The leads table: title row with its sort, status filter and import
- * button, the status summary, then the add row and one row per visible
- * lead. The sort and filter live here, so they start afresh whenever the
- * table is shown. */
+ * button, the import's progress while one runs, the status summary, then
+ * the add row and one row per visible lead. The sort and filter live here,
+ * so they start afresh whenever the table is shown. */
 export function LeadTable({
   activeOnly,
   onRowClick,
@@ -103,6 +104,9 @@ export function LeadTable({
   return (
     <div className="mx-auto flex w-full max-w-[100rem] flex-col p-8">
       <TitleRow settings={settings} onSettings={(patch) => setSettings((s) => ({ ...s, ...patch }))} />
+      <div className="mt-2 empty:hidden">
+        <ImportProgressPanel />
+      </div>
       <div className="mt-2 mb-4">
         <StatusSummary statuses={LEAD_STATUSES} visible={visible} />
       </div>
