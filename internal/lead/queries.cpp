@@ -55,6 +55,10 @@ Result<Lead> Queries::CreateLead(const CreateLeadParams& p) {
 
 Result<Lead> Queries::GetLead(int64_t id) { return One(*db_, kGetLead, {id}); }
 
+Result<std::vector<Lead>> Queries::ListLeads() {
+  return db::QueryAll<Lead>(*db_, db::NamedQuery(kFile, kListLeads), {}, Scan<>);
+}
+
 Status Queries::EachLead(const db::RowSink<LeadView>& each) {
   return db_->Query(db::NamedQuery(kFile, kListLeads), {},
                     [&](const db::Row& r) { return each(Scan<LeadView>(r)); });

@@ -63,6 +63,7 @@ class Queries {
   Result<Lead> CreateLead(const CreateLeadParams& p);
   // Fails with db::kNoRows when no row has id.
   Result<Lead> GetLead(int64_t id);
+  Result<std::vector<Lead>> ListLeads();
   // The rows of the statement ListLeads handed to each as views while it
   // steps, with no record built; a failure of each stops it.
   Status EachLead(const db::RowSink<LeadView>& each);

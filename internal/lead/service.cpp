@@ -55,6 +55,12 @@ Result<Lead> Service::Create(const CreateInput& in) {
   return r;
 }
 
+Result<std::vector<Lead>> Service::List() {
+  auto r = q_->ListLeads();
+  if (!r) return FailWrapped("list leads", r.error());
+  return r;
+}
+
 Status Service::Each(const db::RowSink<LeadView>& each) {
   auto s = q_->EachLead(each);
   if (!s) return FailWrapped("list leads", s.error());

@@ -53,6 +53,9 @@ class Service {
 
   // Validates, stores with last_update_date = today.
   Result<Lead> Create(const CreateInput& in);
+  // Every lead, newest created first, ties by higher id (the leads export);
+  // fails with "list leads: ...".
+  Result<std::vector<Lead>> List();
   // Every lead, newest created first, ties by higher id, handed to each row
   // by row as views, with no record built; fails with "list leads: ...", or
   // with each's failure.
