@@ -100,3 +100,30 @@ test("the leads export item is busy while its call runs and writes leads.csv", a
     rmSync(dest, { recursive: true, force: true });
   }
 });
+
+test("under 768 px the Sections menu offers the sidebar footer's items", async () => {
+  await k.clearMessages();
+  const dest = mkdtempSync(path.join(tmpdir(), "korvalo-export-menu-"));
+  try {
+    const page = await k.open({ viewport: { width: 700, height: 700 }, colorScheme: "light" });
+    const sections = page.getByRole("button", { name: "Sections" });
+    await sections.click();
+    await page.getByRole("menuitem", { name: "Dark theme" }).click();
+    expect(await page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(true);
+
+    await k.queueDialogs([{ path: dest, delay_ms: 1500 }]);
+    await sections.click();
+    await page.getByRole("menuitem", { name: "Export leads" }).click();
+    await sections.click();
+    const busy = page.getByRole("menuitem", { name: "Exporting leads…" });
+    await busy.waitFor();
+    expect(await busy.getAttribute("aria-disabled")).toBe("true");
+    await page.keyboard.press("Escape");
+    await expect.poll(() => k.messages(), { timeout: 10_000 }).toEqual([
+      { kind: "info", title: "Export complete", text: `Saved leads.csv to ${dest}` },
+    ]);
+    expect(readdirSync(dest)).toEqual(["leads.csv"]);
+  } finally {
+    rmSync(dest, { recursive: true, force: true });
+  }
+});

@@ -16,7 +16,7 @@ import { PREF_KEYS, writeHintDismissed, type Prefs } from "@/lib/prefs";
 import { useExportLeads, useExportToCSV } from "@/lib/queries";
 import { ViewErrorBoundary } from "./error-boundary";
 import { HeaderBar } from "./header-bar";
-import { Sidebar } from "./sidebar";
+import { Sidebar, type FooterActions } from "./sidebar";
 import { UiStateProvider, useUiState } from "./ui-state";
 import { useSidebar } from "./use-sidebar";
 import { useTheme } from "./use-theme";
@@ -89,31 +89,30 @@ function Frame({ prefs }: { prefs: Prefs }) {
   // page only shows that it is busy and drops the result and any error.
   const exportCall = useExportToCSV();
   const exportLeadsCall = useExportLeads();
+  const footer: FooterActions = {
+    theme,
+    onToggleTheme: toggleTheme,
+    exporting: exportCall.isPending,
+    onExport: () => {
+      if (!exportCall.isPending) exportCall.mutate();
+    },
+    exportingLeads: exportLeadsCall.isPending,
+    onExportLeads: () => {
+      if (!exportLeadsCall.isPending) exportLeadsCall.mutate();
+    },
+  };
 
   return (
     <TooltipProvider delayDuration={0}>
       <div className="flex min-h-svh w-full">
-        <Sidebar
-          open={sidebar.open}
-          section={ui.section}
-          onSelect={ui.setSection}
-          theme={theme}
-          onToggleTheme={toggleTheme}
-          exporting={exportCall.isPending}
-          onExport={() => {
-            if (!exportCall.isPending) exportCall.mutate();
-          }}
-          exportingLeads={exportLeadsCall.isPending}
-          onExportLeads={() => {
-            if (!exportLeadsCall.isPending) exportLeadsCall.mutate();
-          }}
-        />
+        <Sidebar open={sidebar.open} section={ui.section} onSelect={ui.setSection} {...footer} />
         <div className="flex min-w-0 flex-1 flex-col">
           <HeaderBar
             section={ui.section}
             onToggleSidebar={sidebar.toggle}
             onSelectSection={ui.setSection}
             sectionsMenuOpen={early.sectionsMenu}
+            footer={footer}
             jobSettings={ui.jobSettings}
             onJobSettings={ui.setJobSettings}
             leadActiveOnly={ui.leadActiveOnly}

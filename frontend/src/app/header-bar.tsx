@@ -1,4 +1,4 @@
-import { CheckIcon, MenuIcon, PanelLeftIcon } from "lucide-react";
+import { CheckIcon, DownloadIcon, Loader2Icon, MenuIcon, MoonIcon, PanelLeftIcon, SunIcon } from "lucide-react";
 import { Fragment, useId } from "react";
 import { Button } from "@/components/ui/button";
 import {
@@ -19,18 +19,45 @@ import {
   isSortBy,
   type JobSettings,
 } from "@/lib/view-settings";
-import { SECTION_GROUPS } from "./sidebar";
+import { SECTION_GROUPS, type FooterActions } from "./sidebar";
 import type { Section } from "./ui-state";
 
-/** Below 768 px, where the sidebar is hidden, the way to the other sections. */
+/** The sidebar footer's items as menu items, with the same busy states. */
+function FooterItems({ footer }: { footer: FooterActions }) {
+  return (
+    <DropdownMenuGroup>
+      <DropdownMenuItem onSelect={footer.onToggleTheme}>
+        {footer.theme === "dark" ? <SunIcon aria-hidden="true" /> : <MoonIcon aria-hidden="true" />}
+        {footer.theme === "dark" ? "Light theme" : "Dark theme"}
+      </DropdownMenuItem>
+      <DropdownMenuItem disabled={footer.exporting} onSelect={footer.onExport}>
+        {footer.exporting ? <Loader2Icon className="animate-spin" aria-hidden="true" /> : <DownloadIcon aria-hidden="true" />}
+        {footer.exporting ? "Exporting…" : "Export to CSV"}
+      </DropdownMenuItem>
+      <DropdownMenuItem disabled={footer.exportingLeads} onSelect={footer.onExportLeads}>
+        {footer.exportingLeads ? (
+          <Loader2Icon className="animate-spin" aria-hidden="true" />
+        ) : (
+          <DownloadIcon aria-hidden="true" />
+        )}
+        {footer.exportingLeads ? "Exporting leads…" : "Export leads"}
+      </DropdownMenuItem>
+    </DropdownMenuGroup>
+  );
+}
+
+/** Below 768 px, where the sidebar is hidden, the way to the other sections
+ * and to the sidebar footer's items. */
 function SectionsMenu({
   section,
   onSelect,
   initiallyOpen,
+  footer,
 }: {
   section: Section;
   onSelect: (s: Section) => void;
   initiallyOpen: boolean;
+  footer?: FooterActions;
 }) {
   const labelId = useId();
   return (
@@ -61,6 +88,12 @@ function SectionsMenu({
             </DropdownMenuGroup>
           </Fragment>
         ))}
+        {footer && (
+          <>
+            <DropdownMenuSeparator />
+            <FooterItems footer={footer} />
+          </>
+        )}
       </DropdownMenuContent>
     </DropdownMenu>
   );
@@ -86,6 +119,7 @@ export function HeaderBar({
   onToggleSidebar,
   onSelectSection,
   sectionsMenuOpen = false,
+  footer,
   jobSettings,
   onJobSettings,
   leadActiveOnly,
@@ -96,6 +130,8 @@ export function HeaderBar({
   onSelectSection: (s: Section) => void;
   /** Opens the Sections menu at once (it was clicked on the frame). */
   sectionsMenuOpen?: boolean;
+  /** The sidebar footer's actions, offered in the Sections menu too. */
+  footer?: FooterActions;
   jobSettings: JobSettings;
   onJobSettings: (patch: Partial<JobSettings>) => void;
   leadActiveOnly: boolean;
@@ -109,7 +145,7 @@ export function HeaderBar({
         <PanelLeftIcon />
         <span className="sr-only">Toggle Sidebar</span>
       </Button>
-      <SectionsMenu section={section} onSelect={onSelectSection} initiallyOpen={sectionsMenuOpen} />
+      <SectionsMenu section={section} onSelect={onSelectSection} initiallyOpen={sectionsMenuOpen} footer={footer} />
       {jobsTools && (
         <>
           <OptionSelect

@@ -81,6 +81,17 @@ function SidebarItem({
   );
 }
 
+/** What the sidebar's footer offers (the narrow window's Sections menu
+ * offers the same). */
+export interface FooterActions {
+  theme: Theme;
+  onToggleTheme: () => void;
+  exporting: boolean;
+  onExport: () => void;
+  exportingLeads: boolean;
+  onExportLeads: () => void;
+}
+
 /** Shows what a click will do. Icon and label follow the "dark" class on
  * <html>, so the prerendered frame is right in both themes. */
 function ThemeItem({ open, theme, onClick }: { open: boolean; theme: Theme; onClick: () => void }) {
@@ -102,8 +113,8 @@ function ThemeItem({ open, theme, onClick }: { open: boolean; theme: Theme; onCl
 }
 
 /** The fixed sidebar: the two section groups, then the theme item and the
- * two export items in its footer. 16rem open, a 3rem icon strip collapsed; not shown
- * at all below 768 px. */
+ * two export items in its footer. 16rem open, a 3rem icon strip collapsed;
+ * not shown at all below 768 px. */
 export function Sidebar({
   open,
   section,
@@ -114,16 +125,10 @@ export function Sidebar({
   onExport,
   exportingLeads,
   onExportLeads,
-}: {
+}: FooterActions & {
   open: boolean;
   section: Section;
   onSelect: (s: Section) => void;
-  theme: Theme;
-  onToggleTheme: () => void;
-  exporting: boolean;
-  onExport: () => void;
-  exportingLeads: boolean;
-  onExportLeads: () => void;
 }) {
   // The width follows the "sidebar-open" class on <html> (set before first
   // paint by /theme.js, then kept by useSidebar), so the prerendered frame
