@@ -27,7 +27,7 @@ build: page
 	cmake --build $(BUILD) -j$(JOBS)
 
 # The backend for 64-bit Windows (MinGW-w64): korvalo-devserver.exe and
-# korvalo_tests.exe in $(WINDOWS_BUILD)/.
+# korvalo_tests.exe in $(WINDOWS_BUILD)/ (the dev server under tools/devserver/).
 windows: page
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(WINDOWS_CMAKE_FLAGS) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j$(JOBS) --target korvalo-devserver korvalo_tests
