@@ -1,13 +1,18 @@
 # make run   — install what is missing, build, start Korvalo
 # make test  — install what is missing, build, run every test (C++, Vitest, Playwright)
 BUILD ?= build
+WINDOWS_BUILD ?= build-windows
 JOBS ?= 2
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The Windows programs are built without debug information: it would double
+# their build time, and they are debugged on Linux first.
+WINDOWS_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DKORVALO_WERROR=ON
+WINDOWS_CMAKE_FLAGS += -DKORVALO_WERROR=ON
 endif
 
-.PHONY: all deps page build run dev test test-cpp test-page test-e2e bench clean
+.PHONY: all deps page build windows run dev test test-cpp test-windows test-page test-e2e bench clean
 
 all: build
 
@@ -21,6 +26,12 @@ build: page
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
+# The backend for 64-bit Windows (MinGW-w64): korvalo-devserver.exe and
+# korvalo_tests.exe in $(WINDOWS_BUILD)/ (the dev server under tools/devserver/).
+windows: page
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(WINDOWS_CMAKE_FLAGS) >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j$(JOBS) --target korvalo-devserver korvalo_tests
+
 # The desktop program, on the user's own database.
 run: build
 	$(BUILD)/korvalo
@@ -29,10 +40,14 @@ run: build
 dev: build
 	@scripts/run-dev
 
-test: build test-cpp test-page
+test: build windows test-cpp test-windows test-page
 
 test-cpp:
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The Windows programs under Wine (CTest label "windows").
+test-windows:
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -L windows
 
 test-page:
 	@if [ -f frontend/package.json ]; then cd frontend && npm run --silent check && npm run --silent test && KORVALO_BUILD=$(abspath $(BUILD)) npm run --silent e2e; fi
@@ -41,4 +56,4 @@ bench: build
 	@scripts/run-bench $(BUILD)
 
 clean:
-	rm -rf $(BUILD) frontend/dist
+	rm -rf $(BUILD) $(WINDOWS_BUILD) frontend/dist

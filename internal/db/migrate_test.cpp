@@ -94,16 +94,12 @@ TEST(Open, UpToDateFileIsNotWritten) {
   std::string path = dir.Path("korvalo.db");
   ASSERT_TRUE(Open(path));
   std::string before = ReadFile(path);
-  struct stat st1 {};
-  stat(path.c_str(), &st1);
+  const auto written = std::filesystem::last_write_time(testing::FsPath(path));
   auto pool = Open(path);
   ASSERT_TRUE(pool);
   (*pool)->Close();
-  struct stat st2 {};
-  stat(path.c_str(), &st2);
   EXPECT_EQ(ReadFile(path), before);
-  EXPECT_EQ(st1.st_mtim.tv_sec, st2.st_mtim.tv_sec);
-  EXPECT_EQ(st1.st_mtim.tv_nsec, st2.st_mtim.tv_nsec);
+  EXPECT_EQ(std::filesystem::last_write_time(testing::FsPath(path)), written);
   EXPECT_TRUE(Backups(dir.Path()).empty());
 }
 

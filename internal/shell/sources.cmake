@@ -12,3 +12,14 @@ list(APPEND KORVALO_TEST_SOURCES
   internal/shell/instance_test.cpp
   internal/shell/paths_test.cpp
 )
+
+# Windows: the single instance and the XDG folders are Unix mechanisms (the
+# Windows shell brings its own); the configuration folder comes from %APPDATA%.
+if(WIN32)
+  list(REMOVE_ITEM KORVALO_SHELL_SOURCES
+    internal/shell/instance.cpp internal/shell/paths.cpp internal/shell/single_instance.cpp)
+  list(APPEND KORVALO_SHELL_SOURCES internal/shell/win_paths.cpp)
+  list(REMOVE_ITEM KORVALO_TEST_SOURCES
+    internal/shell/instance_test.cpp internal/shell/paths_test.cpp)
+  list(APPEND KORVALO_TEST_SOURCES internal/shell/win_paths_test.cpp)
+endif()

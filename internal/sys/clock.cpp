@@ -20,7 +20,20 @@ struct tm LocalTm(TimePoint t) {
   time_t secs =
       static_cast<time_t>(std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count());
   struct tm tm {};
+#ifdef _WIN32
+  // The C runtime of Windows has no local time before 1970. The calendar
+  // and the week repeat every 400 years (146097 days), so such a time is
+  // read 400 years later and the year put back.
+  int shift = 0;
+  while (secs < 0) {
+    secs += static_cast<time_t>(146097) * 86400;
+    shift += 400;
+  }
+  localtime_s(&tm, &secs);
+  tm.tm_year -= shift;
+#else
   localtime_r(&secs, &tm);
+#endif
   return tm;
 }
 

@@ -14,24 +14,30 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 // Sets TZ for the test and restores it afterwards. POSIX zone strings need no
-// time zone database.
+// time zone database; the C runtime of Windows reads the same simple forms.
 class ScopedTz {
  public:
   explicit ScopedTz(const char* tz) {
     if (const char* old = getenv("TZ")) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
+    Set(tz);
   }
-  ~ScopedTz() {
-    if (old_) {
-      setenv("TZ", old_->c_str(), 1);
+  ~ScopedTz() { Set(old_ ? old_->c_str() : nullptr); }
+
+ private:
+  static void Set(const char* tz) {
+#ifdef _WIN32
+    _putenv_s("TZ", tz == nullptr ? "" : tz);  // "" removes it
+    _tzset();
+#else
+    if (tz != nullptr) {
+      setenv("TZ", tz, 1);
     } else {
       unsetenv("TZ");
     }
     tzset();
+#endif
   }
 
- private:
   std::optional<std::string> old_;
 };
 

@@ -3,12 +3,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cctype>
 #include <new>
+#include <utility>
 
 #include "internal/sys/fd.hpp"
 
@@ -17,15 +19,14 @@ namespace {
 
 std::atomic<uint64_t> g_temp_counter{0};
 
-// The folder part of path ("." when there is none, "/" for the root).
+}  // namespace
+
 std::string DirOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
-
-}  // namespace
 
 Error SysError(std::string_view op, std::string_view path, int err) {
   char buf[256];
@@ -126,6 +127,68 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   if (!p.empty() && p.back() != '/') p.push_back('/');
   p.append(name);
   return p;
+}
+
+}  // namespace korvalo::sys
+
+namespace korvalo::sys {
+
+Result<bool> PathExists(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return true;
+  if (errno == ENOENT) return false;
+  return std::unexpected(SysError("stat", path, errno));
+}
+
+Status CopyFile(const std::string& src, const std::string& dst) {
+  Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.valid()) return std::unexpected(SysError("open", src, errno));
+  Fd out(::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!out.valid()) return std::unexpected(SysError("open", dst, errno));
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(in.get(), buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(SysError("read", src, errno));
+    }
+    int err = WriteAll(out.get(), std::string_view(buf, static_cast<size_t>(n)));
+    if (err != 0) return std::unexpected(SysError("write", dst, err));
+  }
+  return {};
+}
+
+DirLock::DirLock(DirLock&& o) noexcept : handle_(std::exchange(o.handle_, -1)) {}
+
+DirLock& DirLock::operator=(DirLock&& o) noexcept {
+  if (this != &o) {
+    Release();
+    handle_ = std::exchange(o.handle_, -1);
+  }
+  return *this;
+}
+
+DirLock::~DirLock() { Release(); }
+
+// Closing the descriptor drops the flock.
+void DirLock::Release() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  handle_ = -1;
+}
+
+// The lock is on the folder itself, so no file is added beside what it holds,
+// and the kernel drops it when the process dies.
+Result<DirLock> LockDir(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(SysError("open", dir, errno));
+  DirLock lock;
+  lock.handle_ = fd;  // closed by lock from here on
+  while (::flock(fd, LOCK_EX) != 0) {
+    const int err = errno;
+    if (err != EINTR) return std::unexpected(SysError("flock", dir, err));
+  }
+  return lock;
 }
 
 }  // namespace korvalo::sys

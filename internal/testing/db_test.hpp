@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -15,15 +17,30 @@
 
 namespace korvalo::testing {
 
+// A UTF-8 path as a filesystem path (a std::string would be read in the
+// ANSI code page on Windows).
+inline std::filesystem::path FsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 class TempDir {
  public:
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "korvalo-test-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
+    std::random_device random;
+    for (;;) {
+      char name[32];
+      std::snprintf(name, sizeof name, "korvalo-test-%08x", random());
+      std::filesystem::path p = std::filesystem::temp_directory_path() / name;
+      if (std::filesystem::create_directory(p)) {
+        std::u8string u8 = p.u8string();
+        path_.assign(u8.begin(), u8.end());
+        break;
+      }
+    }
   }
   ~TempDir() {
     std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    std::filesystem::remove_all(FsPath(path_), ec);
   }
   std::string Path(std::string_view rel = "") const {
     return rel.empty() ? path_ : path_ + "/" + std::string(rel);
@@ -34,7 +51,7 @@ class TempDir {
 };
 
 inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FsPath(path), std::ios::binary);
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();

@@ -13,11 +13,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "graph.hpp"
 #include "internal/bridge/parse.hpp"
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
+#include "internal/sys/args.hpp"
 #include "internal/sys/log.hpp"
 #include "tools/devserver/assets.hpp"
 #include "tools/devserver/scripted_dialogs.hpp"
@@ -39,12 +41,12 @@ int Usage() {
   return 2;
 }
 
-bool ParseArgs(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
+bool ParseArgs(const std::vector<std::string>& args, Options& o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
       return true;
     };
     std::string v;
@@ -179,14 +181,17 @@ void AddTestEndpoints(httplib::Server& svr, korvalo::devserver::ScriptedDialogs&
 
 int main(int argc, char** argv) {
   Options opt;
-  if (!ParseArgs(argc, argv, opt)) return Usage();
+  if (!ParseArgs(korvalo::sys::CommandLineArgs(argc, argv), opt)) return Usage();
 
-  // Stop cleanly on SIGINT/SIGTERM: a thread waits for them.
+#ifndef _WIN32
+  // Stop cleanly on SIGINT/SIGTERM: a thread waits for them. (Windows ends
+  // the process at once; the database is consistent at every commit.)
   sigset_t sigs;
   sigemptyset(&sigs);
   sigaddset(&sigs, SIGINT);
   sigaddset(&sigs, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &sigs, nullptr);
+#endif
 
   auto pool = korvalo::db::Open(opt.db);
   if (!pool) {
@@ -274,12 +279,14 @@ int main(int argc, char** argv) {
     SetBody(res, std::move(file->data), file->content_type);
   });
 
+#ifndef _WIN32
   std::thread stopper([&] {
     int sig = 0;
     sigwait(&sigs, &sig);
     svr.stop();
   });
   stopper.detach();
+#endif
 
   std::printf("listening on http://127.0.0.1:%d\n", port);
   std::fflush(stdout);
