@@ -158,6 +158,10 @@ describe("narrow window", () => {
       "Dashboard",
       "Kanban",
       "Table",
+      // Below the sections, the sidebar footer's items.
+      "Dark theme",
+      "Export to CSV",
+      "Export leads",
     ]);
     await expectNoSeriousViolations(page);
     await page.getByRole("group", { name: "Leads" }).getByRole("menuitem", { name: "Kanban" }).click();

@@ -28,11 +28,15 @@ struct Backend {
         job_service(jobapplication::NewService(job_queries)),
         round_queries(interviewround::New(db)),
         round_service(interviewround::NewService(round_queries)),
-        handler(NewHandler(job_service, round_service, dialogs)) {}
+        lead_queries(lead::New(db)),
+        lead_service(lead::NewService(lead_queries)),
+        handler(NewHandler(job_service, round_service, lead_service, dialogs)) {}
   jobapplication::Queries job_queries;
   jobapplication::Service job_service;
   interviewround::Queries round_queries;
   interviewround::Service round_service;
+  lead::Queries lead_queries;
+  lead::Service lead_service;
   Handler handler;
 };
 
