@@ -12,7 +12,7 @@ CMAKE_FLAGS += -DKORVALO_WERROR=ON
 WINDOWS_CMAKE_FLAGS += -DKORVALO_WERROR=ON
 endif
 
-.PHONY: all deps page build windows run dev test test-cpp test-windows test-page test-e2e bench clean
+.PHONY: all deps page build windows run dev test test-cpp test-windows test-windows-e2e test-page test-e2e bench clean
 
 all: build
 
@@ -45,9 +45,14 @@ test: build windows test-cpp test-windows test-page
 test-cpp:
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-# The Windows programs under Wine (CTest label "windows").
+# The Windows programs under Wine (CTest label "windows"), then the page's
+# data, export and leads import browser tests against the Windows dev server.
 test-windows:
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -L windows
+	$(MAKE) --no-print-directory test-windows-e2e
+
+test-windows-e2e:
+	cd frontend && KORVALO_E2E_WINDOWS=1 KORVALO_BUILD=$(abspath $(WINDOWS_BUILD)) npm run --silent e2e -- e2e/data.e2e.ts e2e/export.e2e.ts e2e/leads-import.e2e.ts
 
 test-page:
 	@if [ -f frontend/package.json ]; then cd frontend && npm run --silent check && npm run --silent test && KORVALO_BUILD=$(abspath $(BUILD)) npm run --silent e2e; fi

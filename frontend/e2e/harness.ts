@@ -24,13 +24,37 @@ export const CHROMIUM_ARGS = [
 ];
 
 const frontendDir = path.resolve(import.meta.dirname, "..");
+const wineScript = path.resolve(frontendDir, "..", "cmake", "windows", "run-under-wine.sh");
 
 /** The devserver binary: $KORVALO_BUILD/tools/devserver/korvalo-devserver,
- * KORVALO_BUILD defaulting to ../build beside frontend/. */
+ * KORVALO_BUILD defaulting to ../build beside frontend/ (the .exe in Windows
+ * mode). */
 export function devserverPath(): string {
   const build = process.env.KORVALO_BUILD ?? path.resolve(frontendDir, "..", "build");
-  return path.join(path.resolve(build), "tools", "devserver", "korvalo-devserver");
+  const name = windowsMode ? "korvalo-devserver.exe" : "korvalo-devserver";
+  return path.join(path.resolve(build), "tools", "devserver", name);
 }
+
+/** Windows mode (KORVALO_E2E_WINDOWS=1): the Windows dev server runs under
+ * Wine, which shows the Linux root as drive Z:. Tests keep using POSIX paths;
+ * the harness maps them at the edge: the server's --db and --assets and the
+ * paths in queued picker answers go out as Windows paths (winPath), and the
+ * message boxes' texts come back with every Z:\ path turned into its POSIX
+ * form (hostPath). Nothing else is mapped. */
+export const windowsMode = process.env.KORVALO_E2E_WINDOWS === "1";
+
+/** /tmp/a/b → Z:\tmp\a\b (Wine's drive Z: is the Linux root). */
+export function winPath(p: string): string {
+  return "Z:" + path.resolve(p).replaceAll("/", "\\");
+}
+
+/** Every Z:\… path in a text (up to white space) back to its POSIX form. */
+export function hostPath(text: string): string {
+  return text.replace(/Z:(\\[^\s]*)/g, (_m, rest: string) => rest.replaceAll("\\", "/"));
+}
+
+/** How long the dev server may take to start listening. */
+export const startTimeout = windowsMode ? 60_000 : 15_000;
 
 export interface Server {
   url: string;
@@ -42,16 +66,23 @@ export interface Server {
  * new temporary folder, serving frontend/dist; resolves once it listens. */
 export async function startServer(assets = path.join(frontendDir, "dist")): Promise<Server> {
   const dir = mkdtempSync(path.join(tmpdir(), "korvalo-e2e-"));
-  const child: ChildProcess = spawn(
-    devserverPath(),
-    ["--db", path.join(dir, "korvalo", "korvalo.db"), "--port", "0", "--test-endpoints", "--assets", assets],
-    { stdio: ["ignore", "pipe", "pipe"] },
-  );
+  const db = path.join(dir, "korvalo", "korvalo.db");
+  const args = ["--port", "0", "--test-endpoints"];
+  // Under Wine the script makes a throw-away Wine prefix and removes it, with
+  // its wineserver, when it ends.
+  const child: ChildProcess = windowsMode
+    ? spawn(
+        wineScript,
+        [devserverPath(), "--db", winPath(db), ...args, "--assets", winPath(assets)],
+        { stdio: ["ignore", "pipe", "pipe"] },
+      )
+    : spawn(devserverPath(), ["--db", db, ...args, "--assets", assets], { stdio: ["ignore", "pipe", "pipe"] });
   let stderr = "";
   child.stderr?.on("data", (d: Buffer) => (stderr += d.toString()));
   const exited = new Promise<void>((resolve) => child.once("exit", () => resolve()));
   const url = await new Promise<string>((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`devserver did not start: ${stderr}`)), 15_000);
+    // Under Wine the prefix is made first: slower.
+    const timer = setTimeout(() => reject(new Error(`devserver did not start: ${stderr}`)), startTimeout);
     child.once("error", (e) => {
       clearTimeout(timer);
       reject(e);
@@ -61,7 +92,8 @@ export async function startServer(assets = path.join(frontendDir, "dist")): Prom
       reject(new Error(`devserver exited with ${code}: ${stderr}`));
     });
     createInterface({ input: child.stdout as NodeJS.ReadableStream }).on("line", (line) => {
-      const m = /^listening on (http:\/\/127\.0\.0\.1:\d+)$/.exec(line);
+      // A Windows program may end its lines with CR LF.
+      const m = /^listening on (http:\/\/127\.0\.0\.1:\d+)\r?$/.exec(line);
       if (m?.[1]) {
         clearTimeout(timer);
         resolve(m[1]);
@@ -73,7 +105,10 @@ export async function startServer(assets = path.join(frontendDir, "dist")): Prom
     dir,
     stop: async () => {
       if (child.exitCode === null && child.signalCode === null) {
-        child.kill("SIGTERM"); // our own child, by its PID
+        // Our own child, by its PID. Under Wine that is the script, whose exit
+        // trap ends the prefix's wineserver (and the program with it) and
+        // removes the prefix.
+        child.kill("SIGTERM");
         await exited;
       }
       rmSync(dir, { recursive: true, force: true });
@@ -157,7 +192,7 @@ export function setupKorvalo(): Korvalo {
   beforeAll(async () => {
     server = await startServer();
     browser = await launchBrowser();
-  });
+  }, startTimeout + 15_000);
 
   afterEach(async () => {
     for (const c of contexts) await c.close();
@@ -243,14 +278,18 @@ export function setupKorvalo(): Korvalo {
       return r.body as T;
     },
     queueDialogs: async (answers) => {
-      const r = await post("/__test/dialogs", answers);
+      const mapped = windowsMode ? answers.map((a) => ("path" in a ? { ...a, path: winPath(a.path) } : a)) : answers;
+      const r = await post("/__test/dialogs", mapped);
       expect(r.status).toBe(200);
     },
     failNext: async (name, message, times = 1) => {
       const r = await post("/__test/fail", { name: qualified(name), message, times });
       expect(r.status).toBe(200);
     },
-    messages: async () => (await post("/__test/messages", undefined, "GET")).body as MessageBox[],
+    messages: async () => {
+      const boxes = (await post("/__test/messages", undefined, "GET")).body as MessageBox[];
+      return windowsMode ? boxes.map((b) => ({ ...b, text: hostPath(b.text) })) : boxes;
+    },
     clearMessages: async () => {
       await post("/__test/messages", undefined, "DELETE");
     },
