@@ -248,7 +248,10 @@ describe("choices made on the frame before the live page takes over", () => {
   test("the sidebar toggle and Ctrl+B apply at once and stay", async () => {
     const { page, takeOver } = await openHeld();
     await page.getByRole("button", { name: "Toggle Sidebar" }).click();
-    expect(await page.locator("[data-slot=sidebar]").evaluate((el) => el.getBoundingClientRect().width)).toBe(256);
+    // The width animates to its new value.
+    await expect
+      .poll(() => page.locator("[data-slot=sidebar]").evaluate((el) => el.getBoundingClientRect().width))
+      .toBe(256);
     await page.keyboard.press("Control+b");
     await page.keyboard.press("Control+b");
     expect(await onFrame(page)).toBe(true);
