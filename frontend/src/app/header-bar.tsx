@@ -1,4 +1,4 @@
-import { CheckIcon, MenuIcon, PanelLeftIcon } from "lucide-react";
+import { CheckIcon, MenuIcon, PanelLeftIcon, SearchIcon } from "lucide-react";
 import { Fragment, useId } from "react";
 import { Button } from "@/components/ui/button";
 import {
@@ -26,10 +26,12 @@ import type { Section } from "./ui-state";
 function SectionsMenu({
   section,
   onSelect,
+  onSearch,
   initiallyOpen,
 }: {
   section: Section;
   onSelect: (s: Section) => void;
+  onSearch: () => void;
   initiallyOpen: boolean;
 }) {
   const labelId = useId();
@@ -42,6 +44,11 @@ function SectionsMenu({
         </Button>
       </DropdownMenuTrigger>
       <DropdownMenuContent align="start" className="w-48">
+        <DropdownMenuItem onSelect={onSearch}>
+          <SearchIcon aria-hidden="true" />
+          <span className="flex-1">Search</span>
+        </DropdownMenuItem>
+        <DropdownMenuSeparator />
         {SECTION_GROUPS.map((group, i) => (
           <Fragment key={group.title}>
             {i > 0 && <DropdownMenuSeparator />}
@@ -85,6 +92,7 @@ export function HeaderBar({
   section,
   onToggleSidebar,
   onSelectSection,
+  onSearch,
   sectionsMenuOpen = false,
   jobSettings,
   onJobSettings,
@@ -94,6 +102,8 @@ export function HeaderBar({
   section: Section;
   onToggleSidebar: () => void;
   onSelectSection: (s: Section) => void;
+  /** Opens the search palette. */
+  onSearch: () => void;
   /** Opens the Sections menu at once (it was clicked on the frame). */
   sectionsMenuOpen?: boolean;
   jobSettings: JobSettings;
@@ -109,7 +119,7 @@ export function HeaderBar({
         <PanelLeftIcon />
         <span className="sr-only">Toggle Sidebar</span>
       </Button>
-      <SectionsMenu section={section} onSelect={onSelectSection} initiallyOpen={sectionsMenuOpen} />
+      <SectionsMenu section={section} onSelect={onSelectSection} onSearch={onSearch} initiallyOpen={sectionsMenuOpen} />
       {jobsTools && (
         <>
           <OptionSelect

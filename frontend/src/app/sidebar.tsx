@@ -4,6 +4,7 @@ import {
   LayoutDashboardIcon,
   Loader2Icon,
   MoonIcon,
+  SearchIcon,
   SunIcon,
   TableIcon,
   type LucideIcon,
@@ -101,13 +102,14 @@ function ThemeItem({ open, theme, onClick }: { open: boolean; theme: Theme; onCl
   );
 }
 
-/** The fixed sidebar: the two section groups, then the theme item and the
+/** The fixed sidebar: the search item, the two section groups, then the theme item and the
  * two export items in its footer. 16rem open, a 3rem icon strip collapsed; not shown
  * at all below 768 px. */
 export function Sidebar({
   open,
   section,
   onSelect,
+  onSearch,
   theme,
   onToggleTheme,
   exporting,
@@ -118,6 +120,7 @@ export function Sidebar({
   open: boolean;
   section: Section;
   onSelect: (s: Section) => void;
+  onSearch: () => void;
   theme: Theme;
   onToggleTheme: () => void;
   exporting: boolean;
@@ -142,6 +145,9 @@ export function Sidebar({
           width,
         )}
       >
+        <div className="border-b border-sidebar-border p-2">
+          <SidebarItem open={open} icon={SearchIcon} label="Search" tooltip="Search (Ctrl+K)" onClick={onSearch} />
+        </div>
         <nav aria-label="Sections" className="flex min-h-0 flex-1 flex-col gap-2 overflow-y-auto overflow-x-hidden p-2">
           {SECTION_GROUPS.map((group) => (
             <div key={group.title} role="group" aria-labelledby={`sidebar-group-${group.title}`} className="flex flex-col gap-1">

@@ -27,7 +27,7 @@ describe("record indexes", () => {
     const rounds = [
       { id: 7, job_application_id: 3, round_type: "Technical", notes: null },
       { id: 8, job_application_id: 99, round_type: "Technical", notes: null },
-    ] as InterviewRound[];
+    ] as unknown as InterviewRound[];
     const hits = roundIndex(rounds, apps).search("technical initech");
     expect(hits.map((h) => [h.item.round.id, h.item.application.id])).toEqual([[7, 3]]);
   });

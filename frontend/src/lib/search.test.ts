@@ -43,9 +43,10 @@ describe("search", () => {
   test("the hit names the matched field and the ranges in it", () => {
     const [hit] = index.search("market");
     expect(hit).toMatchObject({ item: "bakery", field: 3, text: "met at the market" });
-    expect(hit!.ranges).toEqual([[11, 17]]);
+    expect(hit?.ranges).toEqual([[11, 17]]);
     const [geneve] = index.search("geneve");
-    expect(geneve!.text.slice(...geneve!.ranges[0]!)).toBe("Genève");
+    const [s, e] = geneve?.ranges[0] ?? [0, 0];
+    expect(geneve?.text.slice(s, e)).toBe("Genève");
   });
 
   test("matches gives the same set unranked", () => {

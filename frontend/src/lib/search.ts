@@ -53,6 +53,9 @@ const fuzzy = new uFuzzy({
 // than the match itself); a longer query narrows them.
 const RANK_LIMIT = 2000;
 
+// Words typed are tried in every order, up to this many words.
+const OUT_OF_ORDER = 5;
+
 export class SearchIndex<T> {
   private readonly haystack: string[];
   // Start offset of each field in the joined text, per doc.
@@ -73,10 +76,6 @@ export class SearchIndex<T> {
     }
   }
 
-  get size(): number {
-    return this.docs.length;
-  }
-
   /** The docs matching `query`, best first; every doc when the query has
    * no word, in list order with no ranges. */
   search(query: string): SearchHit<T>[] {
@@ -84,33 +83,32 @@ export class SearchIndex<T> {
     if (needle === "" || fuzzy.split(needle).length === 0) {
       return this.docs.map((d) => ({ item: d.item, field: 0, text: d.fields[0] ?? "", ranges: [] }));
     }
-    const [idxs, info, order] = fuzzy.search(this.haystack, needle, true, RANK_LIMIT);
+    const [idxs, info, order] = fuzzy.search(this.haystack, needle, OUT_OF_ORDER, RANK_LIMIT);
     if (!idxs || idxs.length === 0) return [];
     if (!info || !order) {
-      // Too many to rank: open ones first, each kind in list order.
-      const open = idxs.filter((i) => !this.docs[i]!.closed);
-      const closed = idxs.filter((i) => this.docs[i]!.closed);
-      return [...new Set([...open, ...closed])].map((i) => this.hit(i, []));
+      // Too many to rank: open ones first, each in list order.
+      const unique = [...new Set(idxs)];
+      const open = unique.filter((i) => !this.docs[i]?.closed);
+      const closed = unique.filter((i) => this.docs[i]?.closed);
+      return [...open, ...closed].map((i) => this.hit(i, []));
     }
     // uFuzzy's own order, with closed records after open ones of equal
-    // match quality (before the position tie-break).
-    const closed = (o: number) => (this.docs[info.idx[o]!]!.closed ? 1 : 0);
+    // match quality (before its position tie-break).
+    const at = (a: readonly number[], i: number) => a[i] ?? 0;
+    const closed = (o: number) => (this.docs[at(info.idx, o)]?.closed ? 1 : 0);
+    const bounds = (o: number) => at(info.terms, o) + at(info.interLft2, o) + 0.5 * at(info.interLft1, o);
     const sorted = order
       .map((o, rank) => ({ o, rank }))
-      .sort((a, b) => {
-        const ia = a.o;
-        const ib = b.o;
-        return (
-          info.chars[ib]! - info.chars[ia]! ||
-          info.intraIns[ia]! - info.intraIns[ib]! ||
-          info.terms[ib]! + info.interLft2[ib]! + 0.5 * info.interLft1[ib]! -
-            (info.terms[ia]! + info.interLft2[ia]! + 0.5 * info.interLft1[ia]!) ||
-          info.interIns[ia]! - info.interIns[ib]! ||
-          closed(ia) - closed(ib) ||
-          a.rank - b.rank
-        );
-      });
-    return sorted.map(({ o }) => this.hit(info.idx[o]!, info.ranges[o] ?? []));
+      .sort(
+        ({ o: a, rank: ra }, { o: b, rank: rb }) =>
+          at(info.chars, b) - at(info.chars, a) ||
+          at(info.intraIns, a) - at(info.intraIns, b) ||
+          bounds(b) - bounds(a) ||
+          at(info.interIns, a) - at(info.interIns, b) ||
+          closed(a) - closed(b) ||
+          ra - rb,
+      );
+    return sorted.map(({ o }) => this.hit(at(info.idx, o), info.ranges[o] ?? []));
   }
 
   /** The items matching `query`, unranked; null when the query has no word
@@ -118,25 +116,30 @@ export class SearchIndex<T> {
   matches(query: string): Set<T> | null {
     const needle = fold(query).trim();
     if (needle === "" || fuzzy.split(needle).length === 0) return null;
-    const [idxs] = fuzzy.search(this.haystack, needle, true, 0);
-    return new Set((idxs ?? []).map((i) => this.docs[i]!.item));
+    const [idxs] = fuzzy.search(this.haystack, needle, OUT_OF_ORDER, 0);
+    const out = new Set<T>();
+    for (const i of idxs ?? []) {
+      const doc = this.docs[i];
+      if (doc) out.add(doc.item);
+    }
+    return out;
   }
 
-  private hit(i: number, flat: number[]): SearchHit<T> {
-    const doc = this.docs[i]!;
-    const starts = this.starts[i]!;
-    const fieldOf = (pos: number) => {
-      let f = 0;
-      while (f + 1 < starts.length && starts[f + 1]! <= pos) f++;
-      return f;
-    };
-    const field = flat.length > 0 ? fieldOf(flat[0]!) : 0;
+  private hit(i: number, flat: readonly number[]): SearchHit<T> {
+    const doc = this.docs[i];
+    const starts = this.starts[i] ?? [];
+    if (!doc) throw new Error("search hit out of range");
+    let field = 0;
+    const first = flat[0];
+    if (first !== undefined) {
+      while (field + 1 < starts.length && (starts[field + 1] ?? Infinity) <= first) field++;
+    }
     const text = doc.fields[field] ?? "";
     const base = starts[field] ?? 0;
     const ranges: [number, number][] = [];
     for (let k = 0; k + 1 < flat.length; k += 2) {
-      const s = Math.max(flat[k]! - base, 0);
-      const e = Math.min(flat[k + 1]! - base, text.length);
+      const s = Math.max((flat[k] ?? 0) - base, 0);
+      const e = Math.min((flat[k + 1] ?? 0) - base, text.length);
       if (e > s) ranges.push([s, e]);
     }
     return { item: doc.item, field, text, ranges };
