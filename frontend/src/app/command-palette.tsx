@@ -95,6 +95,15 @@ function Group<T>({
   );
 }
 
+/** Runs `build` and records its time and the index's size as a
+ * "search-index" performance measure (read by the benchmark). */
+function timed<T extends { size: number }>(build: () => T): T {
+  const start = performance.now();
+  const out = build();
+  performance.measure("search-index", { start, detail: { size: out.size } });
+  return out;
+}
+
 /** The search palette: a modal dialog with one field over the cached
  * records and the commands. The indexes are built on first use and rebuilt
  * when a list changes. */
@@ -117,9 +126,12 @@ export function CommandPalette({
   const apps = useQuery({ ...jobApplicationsQuery(), enabled: used });
   const rounds = useQuery({ ...allInterviewRoundsQuery(), enabled: used });
   const leads = useQuery({ ...leadsQuery(), enabled: used });
-  const appIdx = useMemo(() => applicationIndex(apps.data ?? []), [apps.data]);
-  const roundIdx = useMemo(() => roundIndex(rounds.data ?? [], apps.data ?? []), [rounds.data, apps.data]);
-  const leadIdx = useMemo(() => leadIndex(leads.data ?? []), [leads.data]);
+  const appIdx = useMemo(() => timed(() => applicationIndex(apps.data ?? [])), [apps.data]);
+  const roundIdx = useMemo(
+    () => timed(() => roundIndex(rounds.data ?? [], apps.data ?? [])),
+    [rounds.data, apps.data],
+  );
+  const leadIdx = useMemo(() => timed(() => leadIndex(leads.data ?? [])), [leads.data]);
 
   const [query, setQuery] = useState("");
   const blank = query.trim() === "";

@@ -76,6 +76,10 @@ export class SearchIndex<T> {
     }
   }
 
+  get size(): number {
+    return this.docs.length;
+  }
+
   /** The docs matching `query`, best first; every doc when the query has
    * no word, in list order with no ranges. */
   search(query: string): SearchHit<T>[] {
