@@ -47,7 +47,7 @@ SELECT 'Business ' || i, ${caseOf(["'Bakery'", "'Café'", "'Salon'"])}, 'Town ' 
        'owner' || i || '@example.com', 'Maps', ${caseOf(LEAD_STATUSES)}, NULL
 FROM n;`;
 
-const QUERY = "compnay 12 enginer zu"; // 20 keystrokes, typos included
+const QUERY = "compnay 12 enginr zu"; // 20 keystrokes, typos included
 if (QUERY.length !== 20) throw new Error("the query is 20 keystrokes");
 
 // In the page: resolves with the milliseconds from the last keydown to the

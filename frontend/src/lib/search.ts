@@ -23,13 +23,23 @@ export interface SearchHit<T> {
 // Field separator in the joined text; no word can match across it.
 const SEP = "\n";
 
+// Folded form of each non-ASCII character met so far.
+const folded = new Map<string, string>();
+const ASCII = /^\p{ASCII}*$/u;
+
 /** Lower case without accents, one UTF-16 unit for one, so ranges found in
  * the folded text mark the same letters in the original. */
 export function fold(s: string): string {
+  if (ASCII.test(s)) return s.toLowerCase();
   let out = "";
   for (const c of s) {
-    const f = c.normalize("NFD").charAt(0).toLowerCase();
-    out += f.length === c.length ? f : c.length === 1 ? c.toLowerCase().charAt(0) : c;
+    let f = folded.get(c);
+    if (f === undefined) {
+      f = c.normalize("NFD").charAt(0).toLowerCase();
+      if (f.length !== c.length) f = c.length === 1 ? c.toLowerCase().charAt(0) : c;
+      folded.set(c, f);
+    }
+    out += f;
   }
   return out;
 }
