@@ -72,6 +72,11 @@ describe("search palette", () => {
     expect(await page.getByRole("group", { name: "Leads" }).getByRole("button", { name: "Table" }).getAttribute("aria-current")).toBe(
       "page",
     );
+
+    // "New application" shows the jobs table with the focus in its add row.
+    await search(page, "new aplication");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.activeElement?.closest("[data-slot=add-row]") != null);
   });
 
   test("the narrow window's Sections menu opens it", async () => {
