@@ -152,6 +152,7 @@ describe("narrow window", () => {
     expect(await page.locator("[data-slot=sidebar]").isVisible()).toBe(false);
     await menu.click();
     expect(await page.getByRole("menuitem").allTextContents()).toEqual([
+      "Search",
       "Dashboard",
       "Kanban",
       "Table",

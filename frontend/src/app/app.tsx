@@ -10,14 +10,16 @@ import { LeadBoard } from "@/features/leads/lead-board";
 import { LeadDashboard } from "@/features/leads/lead-dashboard";
 import { LeadDialog } from "@/features/leads/lead-dialog";
 import { LeadTable } from "@/features/leads/lead-table";
-import { useCallback, useLayoutEffect, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useState } from "react";
 import { markLive, readEarlyChoices } from "@/lib/early";
 import { PREF_KEYS, writeHintDismissed, type Prefs } from "@/lib/prefs";
-import { useExportLeads, useExportToCSV } from "@/lib/queries";
+import { useExportLeads, useExportToCSV, useImportLeads } from "@/lib/queries";
+import type { CommandId } from "@/lib/record-search";
+import { CommandPalette } from "./command-palette";
 import { ViewErrorBoundary } from "./error-boundary";
 import { HeaderBar } from "./header-bar";
 import { Sidebar, type FooterActions } from "./sidebar";
-import { UiStateProvider, useUiState } from "./ui-state";
+import { SECTIONS, UiStateProvider, useUiState, type Section } from "./ui-state";
 import { useSidebar } from "./use-sidebar";
 import { useTheme } from "./use-theme";
 
@@ -73,6 +75,35 @@ function SectionView({ tips }: { tips: Tips }) {
   }
 }
 
+/** Focuses the first field matching `selector` once it is drawn (the view
+ * may still be loading); gives up after about two seconds. */
+function focusWhenShown(selector: string) {
+  let frames = 120;
+  const attempt = () => {
+    const el = document.querySelector<HTMLElement>(selector);
+    if (el) el.focus();
+    else if (--frames > 0) requestAnimationFrame(attempt);
+  };
+  requestAnimationFrame(attempt);
+}
+
+const isSectionCommand = (id: CommandId): id is Section & CommandId => SECTIONS.some((s) => s === id);
+
+/** Ctrl+K or Cmd+K anywhere opens the palette, unless another dialog is
+ * open. */
+function usePaletteKey(open: () => void) {
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key.toLowerCase() !== "k" || !(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey) return;
+      if (document.querySelector("[role=dialog]:not([data-slot=command-palette]), [role=alertdialog]")) return;
+      e.preventDefault();
+      open();
+    };
+    window.addEventListener("keydown", onKey, true);
+    return () => window.removeEventListener("keydown", onKey, true);
+  }, [open]);
+}
+
 function Frame({ prefs }: { prefs: Prefs }) {
   const ui = useUiState();
   // A toggle made on the frame after the preferences were read wins.
@@ -101,16 +132,47 @@ function Frame({ prefs }: { prefs: Prefs }) {
       if (!exportLeadsCall.isPending) exportLeadsCall.mutate();
     },
   };
+  const importCall = useImportLeads();
+
+  const [paletteOpen, setPaletteOpen] = useState(false);
+  const openPalette = useCallback(() => setPaletteOpen(true), []);
+  usePaletteKey(openPalette);
+  const runCommand = (id: CommandId) => {
+    if (isSectionCommand(id)) {
+      ui.setSection(id);
+      return;
+    }
+    switch (id) {
+      case "new-application":
+        ui.setSection("job-table");
+        focusWhenShown("[data-slot=add-row] input");
+        return;
+      case "new-lead":
+        ui.setSection("lead-table");
+        focusWhenShown("[data-slot=lead-add-row] input");
+        return;
+      case "import-leads":
+        if (!importCall.isPending) importCall.mutate();
+        return;
+      case "export":
+        if (!exportCall.isPending) exportCall.mutate();
+        return;
+      case "toggle-theme":
+        toggleTheme();
+        return;
+    }
+  };
 
   return (
     <TooltipProvider delayDuration={0}>
       <div className="flex min-h-svh w-full">
-        <Sidebar open={sidebar.open} section={ui.section} onSelect={ui.setSection} {...footer} />
+        <Sidebar open={sidebar.open} section={ui.section} onSelect={ui.setSection} onSearch={openPalette} {...footer} />
         <div className="flex min-w-0 flex-1 flex-col">
           <HeaderBar
             section={ui.section}
             onToggleSidebar={sidebar.toggle}
             onSelectSection={ui.setSection}
+            onSearch={openPalette}
             sectionsMenuOpen={early.sectionsMenu}
             footer={footer}
             jobSettings={ui.jobSettings}
@@ -133,6 +195,13 @@ function Frame({ prefs }: { prefs: Prefs }) {
         />
       )}
       {ui.openLead && <LeadDialog key={ui.openLead.id} lead={ui.openLead} onClose={() => ui.setOpenLead(null)} />}
+      <CommandPalette
+        open={paletteOpen}
+        onOpenChange={setPaletteOpen}
+        onOpenApplication={ui.setOpenApplication}
+        onOpenLead={ui.setOpenLead}
+        onCommand={runCommand}
+      />
       <Toaster theme={theme} />
     </TooltipProvider>
   );

@@ -1,4 +1,4 @@
-import { CheckIcon, DownloadIcon, Loader2Icon, MenuIcon, MoonIcon, PanelLeftIcon, SunIcon } from "lucide-react";
+import { CheckIcon, DownloadIcon, Loader2Icon, MenuIcon, MoonIcon, PanelLeftIcon, SearchIcon, SunIcon } from "lucide-react";
 import { Fragment, useId } from "react";
 import { Button } from "@/components/ui/button";
 import {
@@ -51,11 +51,13 @@ function FooterItems({ footer }: { footer: FooterActions }) {
 function SectionsMenu({
   section,
   onSelect,
+  onSearch,
   initiallyOpen,
   footer,
 }: {
   section: Section;
   onSelect: (s: Section) => void;
+  onSearch: () => void;
   initiallyOpen: boolean;
   footer?: FooterActions;
 }) {
@@ -69,6 +71,11 @@ function SectionsMenu({
         </Button>
       </DropdownMenuTrigger>
       <DropdownMenuContent align="start" className="w-48">
+        <DropdownMenuItem onSelect={onSearch}>
+          <SearchIcon aria-hidden="true" />
+          <span className="flex-1">Search</span>
+        </DropdownMenuItem>
+        <DropdownMenuSeparator />
         {SECTION_GROUPS.map((group, i) => (
           <Fragment key={group.title}>
             {i > 0 && <DropdownMenuSeparator />}
@@ -118,6 +125,7 @@ export function HeaderBar({
   section,
   onToggleSidebar,
   onSelectSection,
+  onSearch,
   sectionsMenuOpen = false,
   footer,
   jobSettings,
@@ -128,6 +136,8 @@ export function HeaderBar({
   section: Section;
   onToggleSidebar: () => void;
   onSelectSection: (s: Section) => void;
+  /** Opens the search palette. */
+  onSearch: () => void;
   /** Opens the Sections menu at once (it was clicked on the frame). */
   sectionsMenuOpen?: boolean;
   /** The sidebar footer's actions, offered in the Sections menu too. */
@@ -145,7 +155,13 @@ export function HeaderBar({
         <PanelLeftIcon />
         <span className="sr-only">Toggle Sidebar</span>
       </Button>
-      <SectionsMenu section={section} onSelect={onSelectSection} initiallyOpen={sectionsMenuOpen} footer={footer} />
+      <SectionsMenu
+        section={section}
+        onSelect={onSelectSection}
+        onSearch={onSearch}
+        initiallyOpen={sectionsMenuOpen}
+        footer={footer}
+      />
       {jobsTools && (
         <>
           <OptionSelect

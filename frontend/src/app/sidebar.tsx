@@ -4,6 +4,7 @@ import {
   LayoutDashboardIcon,
   Loader2Icon,
   MoonIcon,
+  SearchIcon,
   SunIcon,
   TableIcon,
   type LucideIcon,
@@ -112,13 +113,14 @@ function ThemeItem({ open, theme, onClick }: { open: boolean; theme: Theme; onCl
   );
 }
 
-/** The fixed sidebar: the two section groups, then the theme item and the
- * two export items in its footer. 16rem open, a 3rem icon strip collapsed;
- * not shown at all below 768 px. */
+/** The fixed sidebar: the search item, the two section groups, then the
+ * theme item and the two export items in its footer. 16rem open, a 3rem icon
+ * strip collapsed; not shown at all below 768 px. */
 export function Sidebar({
   open,
   section,
   onSelect,
+  onSearch,
   theme,
   onToggleTheme,
   exporting,
@@ -129,6 +131,7 @@ export function Sidebar({
   open: boolean;
   section: Section;
   onSelect: (s: Section) => void;
+  onSearch: () => void;
 }) {
   // The width follows the "sidebar-open" class on <html> (set before first
   // paint by /theme.js, then kept by useSidebar), so the prerendered frame
@@ -147,6 +150,9 @@ export function Sidebar({
           width,
         )}
       >
+        <div className="border-b border-sidebar-border p-2">
+          <SidebarItem open={open} icon={SearchIcon} label="Search" tooltip="Search (Ctrl+K)" onClick={onSearch} />
+        </div>
         <nav aria-label="Sections" className="flex min-h-0 flex-1 flex-col gap-2 overflow-y-auto overflow-x-hidden p-2">
           {SECTION_GROUPS.map((group) => (
             <div key={group.title} role="group" aria-labelledby={`sidebar-group-${group.title}`} className="flex flex-col gap-1">

@@ -1,8 +1,10 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { InboxIcon } from "lucide-react";
-import { useLayoutEffect, useRef, useState, type HTMLAttributes, type ReactNode } from "react";
+import { InboxIcon, SearchIcon } from "lucide-react";
+import { useLayoutEffect, useMemo, useRef, useState, type HTMLAttributes, type ReactNode } from "react";
+import { Input } from "@/components/ui/input";
 import { Skeleton } from "@/components/ui/skeleton";
 import { Tooltip, TooltipContent, TooltipTrigger } from "@/components/ui/tooltip";
+import type { SearchIndex } from "@/lib/search";
 import { cn } from "@/lib/utils";
 
 /** One column of a table grid: at least `minWidth` px, plus `share` parts
@@ -242,4 +244,59 @@ export function TablePlaceholder() {
       </div>
     </div>
   );
+}
+
+/** A table's search field; Escape clears it. */
+export function TableSearch({
+  value,
+  onChange,
+  placeholder,
+}: {
+  value: string;
+  onChange: (value: string) => void;
+  placeholder: string;
+}) {
+  return (
+    <div className="relative w-64">
+      <SearchIcon
+        className="pointer-events-none absolute top-1/2 left-2.5 size-4 -translate-y-1/2 text-muted-foreground"
+        aria-hidden="true"
+      />
+      <Input
+        data-slot="table-search"
+        aria-label={placeholder.replace(/…$/, "")}
+        placeholder={placeholder}
+        value={value}
+        onChange={(e) => onChange(e.target.value)}
+        onKeyDown={(e) => {
+          if (e.key === "Escape" && value !== "") {
+            e.preventDefault();
+            e.stopPropagation();
+            onChange("");
+          }
+        }}
+        className="pl-8"
+      />
+    </div>
+  );
+}
+
+/** The rows that match `query`, in their order; all of them for a blank
+ * query. The index is built from `list` on the first search and again only
+ * when the list changes. */
+export function useSearchFilter<T>(
+  list: readonly T[] | undefined,
+  rows: readonly T[],
+  query: string,
+  makeIndex: (list: readonly T[]) => SearchIndex<T>,
+): readonly T[] {
+  const index = useMemo(() => {
+    let built: SearchIndex<T> | null = null;
+    return () => (built ??= makeIndex(list ?? []));
+  }, [list, makeIndex]);
+  return useMemo(() => {
+    if (query.trim() === "") return rows;
+    const found = index().matches(query);
+    return found ? rows.filter((r) => found.has(r)) : rows;
+  }, [index, rows, query]);
 }

@@ -1,10 +1,20 @@
 import { PencilIcon } from "lucide-react";
-import { useMemo, type ReactNode } from "react";
+import { useMemo, useState, type ReactNode } from "react";
 import { LoadFailure } from "@/components/load-failure";
 import { DueDateBadge, StatusAgeBadge } from "@/components/status-badge";
-import { DataTable, Dash, EllipsisCell, StatusSummary, TableEmptyState, TablePlaceholder } from "@/components/table";
+import {
+  DataTable,
+  Dash,
+  EllipsisCell,
+  StatusSummary,
+  TableEmptyState,
+  TablePlaceholder,
+  TableSearch,
+  useSearchFilter,
+} from "@/components/table";
 import { text } from "@/lib/nullable";
 import { useJobApplications } from "@/lib/queries";
+import { applicationIndex } from "@/lib/record-search";
 import type { JobApplication } from "@/lib/records";
 import { applyJobSettings, type JobSettings } from "@/lib/view-settings";
 import { APPLICATION_STATUSES } from "@/lib/vocabulary";
@@ -35,7 +45,7 @@ function cells(a: JobApplication): ReactNode {
   );
 }
 
-/** The jobs table: heading, status summary, then the visible applications
+/** The jobs table: heading and search field, status summary, then the visible applications
  * one row each, below the add row. */
 export function JobTable({
   settings,
@@ -48,7 +58,10 @@ export function JobTable({
   addRow?: ReactNode;
 }) {
   const apps = useJobApplications();
-  const visible = useMemo(() => applyJobSettings(apps.data ?? [], settings), [apps.data, settings]);
+  const filtered = useMemo(() => applyJobSettings(apps.data ?? [], settings), [apps.data, settings]);
+  // Starts empty whenever the table is shown.
+  const [query, setQuery] = useState("");
+  const visible = useSearchFilter(apps.data, filtered, query, applicationIndex);
 
   if (apps.isError) {
     return (
@@ -61,7 +74,10 @@ export function JobTable({
 
   return (
     <div className="mx-auto flex w-full max-w-[100rem] flex-col p-8">
-      <h1 className="text-2xl font-semibold">Korvalo</h1>
+      <div className="flex flex-wrap items-center gap-3">
+        <h1 className="text-2xl font-semibold">Korvalo</h1>
+        <TableSearch value={query} onChange={setQuery} placeholder="Search applications…" />
+      </div>
       <div className="mt-2 mb-4">
         <StatusSummary statuses={APPLICATION_STATUSES} visible={visible} />
       </div>

@@ -2,10 +2,20 @@ import { PencilIcon } from "lucide-react";
 import { useMemo, useState, type ReactNode } from "react";
 import { LoadFailure } from "@/components/load-failure";
 import { DueDateBadge, StatusAgeBadge } from "@/components/status-badge";
-import { DataTable, Dash, EllipsisCell, StatusSummary, TableEmptyState, TablePlaceholder } from "@/components/table";
+import {
+  DataTable,
+  Dash,
+  EllipsisCell,
+  StatusSummary,
+  TableEmptyState,
+  TablePlaceholder,
+  TableSearch,
+  useSearchFilter,
+} from "@/components/table";
 import { OptionSelect } from "@/components/option-select";
 import { text } from "@/lib/nullable";
 import { useLeads } from "@/lib/queries";
+import { leadIndex } from "@/lib/record-search";
 import type { Lead } from "@/lib/records";
 import {
   INITIAL_LEAD_TABLE_SETTINGS,
@@ -43,13 +53,20 @@ function cells(l: Lead): ReactNode {
 function TitleRow({
   settings,
   onSettings,
+  query,
+  onQuery,
 }: {
   settings: LeadTableSettings;
   onSettings: (patch: Partial<LeadTableSettings>) => void;
+  query: string;
+  onQuery: (q: string) => void;
 }) {
   return (
     <div className="flex flex-wrap items-center gap-3">
-      <h1 className="mr-auto text-2xl font-semibold">Leads</h1>
+      <h1 className="text-2xl font-semibold">Leads</h1>
+      <div className="mr-auto">
+        <TableSearch value={query} onChange={onQuery} placeholder="Search leads…" />
+      </div>
       <OptionSelect
         label="sort by"
         className="w-48"
@@ -71,10 +88,10 @@ function TitleRow({
   );
 }
 
-/** The leads table: title row with its sort, status filter and import
- * button, the import's progress while one runs, the status summary, then
- * the add row and one row per visible lead. The sort and filter live here,
- * so they start afresh whenever the table is shown. */
+/** The leads table: title row with its search field, sort, status filter
+ * and import button, the import's progress while one runs, the status summary, then
+ * the add row and one row per visible lead. The search, sort and filter live
+ * here, so they start afresh whenever the table is shown. */
 export function LeadTable({
   activeOnly,
   onRowClick,
@@ -87,10 +104,12 @@ export function LeadTable({
 }) {
   const leads = useLeads();
   const [settings, setSettings] = useState<LeadTableSettings>(INITIAL_LEAD_TABLE_SETTINGS);
-  const visible = useMemo(
+  const filtered = useMemo(
     () => applyLeadSettings(leads.data ?? [], activeOnly, settings),
     [leads.data, activeOnly, settings],
   );
+  const [query, setQuery] = useState("");
+  const visible = useSearchFilter(leads.data, filtered, query, leadIndex);
 
   if (leads.isError) {
     return (
@@ -103,7 +122,12 @@ export function LeadTable({
 
   return (
     <div className="mx-auto flex w-full max-w-[100rem] flex-col p-8">
-      <TitleRow settings={settings} onSettings={(patch) => setSettings((s) => ({ ...s, ...patch }))} />
+      <TitleRow
+        settings={settings}
+        onSettings={(patch) => setSettings((s) => ({ ...s, ...patch }))}
+        query={query}
+        onQuery={setQuery}
+      />
       <div className="mt-2 empty:hidden">
         <ImportProgressPanel />
       </div>

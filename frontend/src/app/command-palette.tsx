@@ -1,0 +1,270 @@
+import { useQuery } from "@tanstack/react-query";
+import { Command } from "cmdk";
+import { SearchIcon } from "lucide-react";
+import { useMemo, useRef, useState, type ReactNode } from "react";
+import { StatusBadge } from "@/components/status-badge";
+import { Dialog, DialogContent, DialogDescription, DialogTitle } from "@/components/ui/dialog";
+import { allInterviewRoundsQuery, jobApplicationsQuery, leadsQuery } from "@/lib/queries";
+import {
+  applicationIndex,
+  commandIndex,
+  leadIndex,
+  roundIndex,
+  type CommandId,
+} from "@/lib/record-search";
+import type { JobApplication, Lead } from "@/lib/records";
+import type { SearchHit } from "@/lib/search";
+
+/** Most results drawn in one group; the rest are counted. */
+const GROUP_LIMIT = 50;
+// A matched field longer than this is cut to show the match.
+const SNIPPET = 80;
+
+/** The matched field with its matches marked, cut around the first one
+ * when long. */
+function Highlight({ text, ranges }: { text: string; ranges: readonly [number, number][] }) {
+  let from = 0;
+  const first = ranges[0];
+  if (text.length > SNIPPET && first && first[0] > SNIPPET / 2) from = first[0] - 20;
+  const parts: ReactNode[] = [];
+  let at = from;
+  for (const [s, e] of ranges) {
+    if (e <= at) continue;
+    const start = Math.max(s, at);
+    if (start > at) parts.push(text.slice(at, start));
+    parts.push(
+      <mark key={start} className="rounded-sm bg-transparent font-semibold text-foreground underline">
+        {text.slice(start, e)}
+      </mark>,
+    );
+    at = e;
+  }
+  parts.push(text.slice(at));
+  return (
+    <span className="min-w-0 truncate">
+      {from > 0 && "…"}
+      {parts}
+    </span>
+  );
+}
+
+function ResultLine({
+  hit,
+  name,
+  status,
+  kind,
+}: {
+  hit: SearchHit<unknown>;
+  /** The record's name, shown after the matched field when it differs. */
+  name: string;
+  status: string;
+  kind: "application" | "lead";
+}) {
+  return (
+    <>
+      <span className="flex min-w-0 flex-1 items-baseline gap-2">
+        <Highlight text={hit.text} ranges={hit.ranges} />
+        {hit.text !== name && <span className="min-w-0 shrink truncate text-xs text-muted-foreground">{name}</span>}
+      </span>
+      <StatusBadge status={status} kind={kind} className="shrink-0" />
+    </>
+  );
+}
+
+const ITEM =
+  "flex cursor-pointer items-center gap-2 rounded-sm px-2 py-1.5 text-sm outline-none select-none data-[selected=true]:bg-accent data-[selected=true]:text-accent-foreground";
+const GROUP =
+  "overflow-hidden p-1 [&_[cmdk-group-heading]]:px-2 [&_[cmdk-group-heading]]:py-1.5 [&_[cmdk-group-heading]]:text-xs [&_[cmdk-group-heading]]:font-medium [&_[cmdk-group-heading]]:text-muted-foreground";
+
+function Group<T>({
+  heading,
+  hits,
+  render,
+}: {
+  heading: string;
+  hits: readonly SearchHit<T>[];
+  render: (hit: SearchHit<T>) => ReactNode;
+}) {
+  if (hits.length === 0) return null;
+  const more = hits.length - GROUP_LIMIT;
+  return (
+    <Command.Group heading={heading} className={GROUP}>
+      {hits.slice(0, GROUP_LIMIT).map(render)}
+      {more > 0 && <div className="px-2 py-1.5 text-xs text-muted-foreground">and {more} more</div>}
+    </Command.Group>
+  );
+}
+
+/** Runs `build` and records its time and the index's size as a
+ * "search-index" performance measure (read by the benchmark). */
+function timed<T extends { size: number }>(build: () => T): T {
+  const start = performance.now();
+  const out = build();
+  performance.measure("search-index", { start, detail: { size: out.size } });
+  return out;
+}
+
+/** The search palette: a modal dialog with one field over the cached
+ * records and the commands. The indexes are built on first use and rebuilt
+ * when a list changes. */
+export function CommandPalette({
+  open,
+  onOpenChange,
+  onOpenApplication,
+  onOpenLead,
+  onCommand,
+}: {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  onOpenApplication: (a: JobApplication) => void;
+  onOpenLead: (l: Lead) => void;
+  onCommand: (id: CommandId) => void;
+}) {
+  const [used, setUsed] = useState(false);
+  // Loads and indexes the lists only once the palette has been opened.
+  if (open && !used) setUsed(true);
+  const apps = useQuery({ ...jobApplicationsQuery(), enabled: used });
+  const rounds = useQuery({ ...allInterviewRoundsQuery(), enabled: used });
+  const leads = useQuery({ ...leadsQuery(), enabled: used });
+  const appIdx = useMemo(() => timed(() => applicationIndex(apps.data ?? [])), [apps.data]);
+  const roundIdx = useMemo(
+    () => timed(() => roundIndex(rounds.data ?? [], apps.data ?? [])),
+    [rounds.data, apps.data],
+  );
+  const leadIdx = useMemo(() => timed(() => leadIndex(leads.data ?? [])), [leads.data]);
+
+  const [query, setQuery] = useState("");
+  const blank = query.trim() === "";
+  const results = useMemo(
+    () => ({
+      apps: blank ? [] : appIdx.search(query),
+      rounds: blank ? [] : roundIdx.search(query),
+      leads: blank ? [] : leadIdx.search(query),
+      commands: commandIndex.search(query),
+    }),
+    [blank, query, appIdx, roundIdx, leadIdx],
+  );
+  const count = results.apps.length + results.rounds.length + results.leads.length + results.commands.length;
+
+  // What the chosen result does, run once the palette has closed and given
+  // the focus back, so a dialog it opens returns the focus there too.
+  const pending = useRef<(() => void) | null>(null);
+  const opener = useRef<HTMLElement | null>(null);
+  const choose = (action: () => void) => {
+    pending.current = action;
+    onOpenChange(false);
+  };
+
+  return (
+    <Dialog
+      open={open}
+      onOpenChange={(o) => {
+        if (!o) setQuery("");
+        onOpenChange(o);
+      }}
+    >
+      <DialogContent
+        showCloseButton={false}
+        className="top-[20%] translate-y-0 gap-0 p-0 sm:max-w-xl"
+        data-slot="command-palette"
+        onOpenAutoFocus={() => {
+          opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+        }}
+        onCloseAutoFocus={(e) => {
+          e.preventDefault();
+          if (opener.current?.isConnected) opener.current.focus();
+          const action = pending.current;
+          pending.current = null;
+          setQuery("");
+          action?.();
+        }}
+      >
+        <DialogTitle className="sr-only">Search</DialogTitle>
+        <DialogDescription className="sr-only">Search records and commands</DialogDescription>
+        <Command shouldFilter={false} vimBindings={false} label="Search" className="flex flex-col">
+          <div className="flex items-center gap-2 border-b px-3">
+            <SearchIcon className="size-4 shrink-0 text-muted-foreground" aria-hidden="true" />
+            <Command.Input
+              value={query}
+              onValueChange={setQuery}
+              placeholder="Search applications, rounds, leads and commands…"
+              className="h-11 w-full bg-transparent text-sm outline-none placeholder:text-muted-foreground"
+            />
+          </div>
+          <div role="status" aria-live="polite" className="sr-only">
+            {blank ? "" : `${count} ${count === 1 ? "result" : "results"}`}
+          </div>
+          <Command.List className="max-h-[min(60vh,28rem)] overflow-y-auto overflow-x-hidden">
+            <Command.Empty className="py-6 text-center text-sm text-muted-foreground">No results</Command.Empty>
+            <Group
+              heading="Applications"
+              hits={results.apps}
+              render={(hit) => (
+                <Command.Item
+                  key={hit.item.id}
+                  value={`application-${hit.item.id}`}
+                  className={ITEM}
+                  onSelect={() => choose(() => onOpenApplication(hit.item))}
+                >
+                  <ResultLine
+                    hit={hit}
+                    name={`${hit.item.company_name} — ${hit.item.position}`}
+                    status={hit.item.status}
+                    kind="application"
+                  />
+                </Command.Item>
+              )}
+            />
+            <Group
+              heading="Interview rounds"
+              hits={results.rounds}
+              render={(hit) => (
+                <Command.Item
+                  key={hit.item.round.id}
+                  value={`round-${hit.item.round.id}`}
+                  className={ITEM}
+                  onSelect={() => choose(() => onOpenApplication(hit.item.application))}
+                >
+                  <ResultLine
+                    hit={hit}
+                    name={`${hit.item.round.round_type} · ${hit.item.application.company_name} — ${hit.item.application.position}`}
+                    status={hit.item.application.status}
+                    kind="application"
+                  />
+                </Command.Item>
+              )}
+            />
+            <Group
+              heading="Leads"
+              hits={results.leads}
+              render={(hit) => (
+                <Command.Item
+                  key={hit.item.id}
+                  value={`lead-${hit.item.id}`}
+                  className={ITEM}
+                  onSelect={() => choose(() => onOpenLead(hit.item))}
+                >
+                  <ResultLine hit={hit} name={hit.item.business_name} status={hit.item.status} kind="lead" />
+                </Command.Item>
+              )}
+            />
+            <Group
+              heading="Commands"
+              hits={results.commands}
+              render={(hit) => (
+                <Command.Item
+                  key={hit.item.id}
+                  value={`command-${hit.item.id}`}
+                  className={ITEM}
+                  onSelect={() => choose(() => onCommand(hit.item.id))}
+                >
+                  <Highlight text={hit.text} ranges={hit.ranges} />
+                </Command.Item>
+              )}
+            />
+          </Command.List>
+        </Command>
+      </DialogContent>
+    </Dialog>
+  );
+}
