@@ -72,7 +72,11 @@ class Binder {
   void Bind(std::string_view op, R (H::*fn)(P...), Write... write) {
     static_assert(sizeof...(Write) == (std::is_same_v<R, Status> ? 0 : 1));
     H* h = h_;
-    r_->Register(prefix_ + std::string(op),
+    // Appended rather than `prefix_ + std::string(op)`: g++ 12 at -O3 warns
+    // falsely (-Wrestrict) on that operator+ once inlined.
+    std::string name = prefix_;
+    name.append(op);
+    r_->Register(std::move(name),
                  [h, fn, write...](const Args& args, JsonWriter& w) -> CallStatus {
                    if (auto s = args.ExpectCount(sizeof...(P)); !s) return s;
                    std::tuple<std::remove_cvref_t<P>...> in;

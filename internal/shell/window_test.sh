@@ -374,7 +374,9 @@ if [ "$page" = page ]; then
     sqlite3 "$db" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)
       INSERT INTO job_applications (company_name, position, status, applied_date, last_update_date)
       SELECT 'Company ' || i, 'Engineer', 'Applied', '2026-01-01', '2026-01-01' FROM n"
-    kanban() { xdotool mousemove --window "$wid" 24 96 click 1; }
+    # The jobs "Kanban" item of the collapsed sidebar (below Search and the
+    # jobs Dashboard item), in window coordinates.
+    kanban() { xdotool mousemove --window "$wid" 24 145 click 1; }
     differ() { compare -fuzz 20% -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1; }
     # Waits until SHOT is much closer to LIKE than LIKE is to UNLIKE.
     wait_like() {
