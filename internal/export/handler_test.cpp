@@ -12,6 +12,7 @@
 
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
+#include "internal/export/test_backend.hpp"
 #include "internal/testing/db_test.hpp"
 #include "internal/testing/fake_dialogs.hpp"
 #include "internal/text/csv_reader.hpp"
@@ -37,24 +38,7 @@ size_t EntryCount(const std::string& dir) {
   return n;
 }
 
-// The services over any DBTX, and the export handler over them.
-struct Backend {
-  explicit Backend(db::DBTX& db, platform::Dialogs& dialogs)
-      : job_queries(jobapplication::New(db)),
-        job_service(jobapplication::NewService(job_queries)),
-        round_queries(interviewround::New(db)),
-        round_service(interviewround::NewService(round_queries)),
-        lead_queries(lead::New(db)),
-        lead_service(lead::NewService(lead_queries)),
-        handler(NewHandler(job_service, round_service, lead_service, dialogs)) {}
-  jobapplication::Queries job_queries;
-  jobapplication::Service job_service;
-  interviewround::Queries round_queries;
-  interviewround::Service round_service;
-  lead::Queries lead_queries;
-  lead::Service lead_service;
-  Handler handler;
-};
+using Backend = TestBackend;
 
 class ExportTest : public testing::DbTest {
  protected:

@@ -11,34 +11,18 @@
 #include <string>
 
 #include "internal/export/handler.hpp"
+#include "internal/export/test_backend.hpp"
 #include "internal/sys/file.hpp"
 #include "internal/sys/win_utf16.hpp"
-#include "internal/testing/fake_dialogs.hpp"
 #include "internal/testing/db_test.hpp"
+#include "internal/testing/fake_dialogs.hpp"
 
 namespace korvalo::csvexport {
 namespace {
 
 using platform::MessageKind;
 
-// The services over the test's database, and the export handler over them.
-struct Backend {
-  Backend(db::DBTX& db, platform::Dialogs& dialogs)
-      : job_queries(jobapplication::New(db)),
-        job_service(jobapplication::NewService(job_queries)),
-        round_queries(interviewround::New(db)),
-        round_service(interviewround::NewService(round_queries)),
-        lead_queries(lead::New(db)),
-        lead_service(lead::NewService(lead_queries)),
-        handler(NewHandler(job_service, round_service, lead_service, dialogs)) {}
-  jobapplication::Queries job_queries;
-  jobapplication::Service job_service;
-  interviewround::Queries round_queries;
-  interviewround::Service round_service;
-  lead::Queries lead_queries;
-  lead::Service lead_service;
-  Handler handler;
-};
+using Backend = TestBackend;
 
 class WinExportTest : public testing::DbTest {
  protected:
@@ -90,9 +74,9 @@ TEST_F(WinExportTest, FileHeldOpenFailsClearlyAndStaysIntact) {
   // Open as a spreadsheet holds it: readable by others, not replaceable.
   // Sharing rules apply per handle, so this process's handle stands for
   // another program's.
-  HANDLE held = ::CreateFileW(sys::Utf8ToWide(rounds).value().c_str(), GENERIC_READ,
-                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+  HANDLE held =
+      ::CreateFileW(sys::Utf8ToWide(rounds).value().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   interviewround::CreateInput round;
   round.RoundType = "HR";
