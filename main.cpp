@@ -1,12 +1,15 @@
 // Korvalo: start-up and shutdown. Opens the database in the user's
 // configuration folder, builds the object graph over it, binds the four
-// handlers and runs the one window until it closes.
+// handlers and the snapshots' handler, and runs the one window until it
+// closes; the day's snapshot is made on a worker once the window shows.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "graph.hpp"
+#include "internal/backup/handler.hpp"
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
 #include "internal/embed/embed.hpp"
@@ -30,7 +33,8 @@ int main(int argc, char** argv) {
     sys::LogLine("resolve user config dir: " + config_dir.error().message);
     return 1;
   }
-  auto opened = db::Open(*config_dir + "/korvalo/korvalo.db");
+  const std::string db_path = *config_dir + "/korvalo/korvalo.db";
+  auto opened = db::Open(db_path);
   if (!opened) {
     sys::LogLine("open database: " + opened.error().message);
     return 1;
@@ -48,6 +52,16 @@ int main(int argc, char** argv) {
   }
   bridge::Registry registry;
   graph.Register(registry);
+  // Snapshots in the folder "backups" beside the database; one before every
+  // lead import.
+  backup::Service backups(*pool, backup::FolderFor(db_path));
+  backup::Handler backup_handler = backup::NewHandler(backups);
+  backup_handler.Register(registry);
+  graph.lead_handler.before_import = [&backups]() -> Status {
+    auto e = backups.Create(backup::kBeforeImport);
+    if (!e) return std::unexpected(e.error());
+    return {};
+  };
 
   shell::AppOptions app;
   app.name = "korvalo";
@@ -79,6 +93,10 @@ int main(int argc, char** argv) {
   window.background_b = 15;
   window.background_a = 255;
   app_shell->CreateWindow(std::move(window));
+
+  // The day's snapshot, once the window has had time to show; joined at quit,
+  // before the pool closes.
+  backup::DailyWorker daily(backups, std::chrono::seconds(3));
 
   if (auto run = app_shell->Run(); !run) {
     sys::LogLine(run.error().message);

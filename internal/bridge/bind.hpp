@@ -1,9 +1,10 @@
 #pragma once
 // Binders: register a handler's member function as a bound operation in one
 // line. The arguments are decoded by the parameter types (int64_t: an integer
-// id; an input struct: an object through its Fields()), then the call's result
-// is written: a list (a vector, or Rows read as they are written) as an array
-// or null, a record by the given writer, a Status as null.
+// id; std::string: a text; an input struct: an object through its Fields()),
+// then the call's result is written: a list (a vector, or Rows read as they
+// are written) as an array or null, a record by the given writer, a Status as
+// null.
 //
 //   bridge::Binder b(r, "korvalo/internal/lead.Handler.", this);
 //   b.Bind("CreateLead", &Handler::CreateLead, WriteLead);
@@ -43,6 +44,11 @@ CallStatus DecodeArg(const Args& args, size_t i, T& out) {
     auto id = args.Id(i);
     if (!id) return std::unexpected(id.error());
     out = *id;
+    return {};
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    auto text = args.Text(i);
+    if (!text) return std::unexpected(text.error());
+    out = std::move(*text);
     return {};
   } else {
     const auto fields = Fields(out);

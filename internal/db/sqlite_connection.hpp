@@ -19,6 +19,9 @@ class SqliteConnection {
   // busy timeout before the connection is used for anything else.
   static Result<std::unique_ptr<SqliteConnection>> Open(const std::string& path,
                                                         int busy_timeout_ms);
+  // Opens an existing file read-only (nothing is created or written), for
+  // reading a copy of the database.
+  static Result<std::unique_ptr<SqliteConnection>> OpenReadOnly(const std::string& path);
   ~SqliteConnection();
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -32,6 +35,8 @@ class SqliteConnection {
   Status Prepare(std::string_view sql);
   // True when no transaction is open.
   bool InAutocommit() const;
+  // The engine's handle, for the calls DBTX does not cover (the backup API).
+  sqlite3* raw() const { return db_; }
 
  private:
   explicit SqliteConnection(sqlite3* db) : db_(db) {}

@@ -144,6 +144,13 @@ Result<ImportResult> Handler::ImportLeadsFromCSV() {
     dialogs_->ShowMessage(platform::MessageKind::kError, "Import failed", data.error().message);
     return FailWrapped("read csv file", data.error());
   }
+  if (before_import) {
+    if (auto s = before_import(); !s) {
+      Error e = Wrap("back up before import", s.error());
+      dialogs_->ShowMessage(platform::MessageKind::kError, "Import failed", e.message);
+      return std::unexpected(std::move(e));
+    }
+  }
   auto control = std::make_shared<ImportControl>();
   control->before_record = before_record;
   control->Begin(CountRecordsAfterHeader(*data));

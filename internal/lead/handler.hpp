@@ -42,6 +42,11 @@ class Handler {
   // when no import runs. Thread-safe.
   Status StopImport();
 
+  // Runs after the file is read and before the first row is inserted (a
+  // snapshot of the database); when it fails, the import does not start and
+  // reports "back up before import: ..." as its failure.
+  std::function<Status()> before_import;
+
   // Test seam: handed to each import's control (see ImportControl).
   std::function<void()> before_record;
 

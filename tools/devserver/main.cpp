@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "graph.hpp"
+#include "internal/backup/handler.hpp"
 #include "internal/bridge/parse.hpp"
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
@@ -206,6 +208,15 @@ int main(int argc, char** argv) {
   }
   korvalo::bridge::Registry registry;
   graph.Register(registry);
+  // Snapshots beside the throw-away database, as in the app.
+  korvalo::backup::Service backups(**pool, korvalo::backup::FolderFor(opt.db));
+  korvalo::backup::Handler backup_handler = korvalo::backup::NewHandler(backups);
+  backup_handler.Register(registry);
+  graph.lead_handler.before_import = [&backups]() -> korvalo::Status {
+    auto e = backups.Create(korvalo::backup::kBeforeImport);
+    if (!e) return std::unexpected(e.error());
+    return {};
+  };
 
   httplib::Server svr;
   FailTable fails;
@@ -290,7 +301,10 @@ int main(int argc, char** argv) {
 
   std::printf("listening on http://127.0.0.1:%d\n", port);
   std::fflush(stdout);
-  svr.listen_after_bind();
+  {
+    korvalo::backup::DailyWorker daily(backups, std::chrono::seconds(3));
+    svr.listen_after_bind();
+  }
   (*pool)->Close();
   return 0;
 }
