@@ -91,6 +91,31 @@ TEST_F(ProgressTest, CountsBetweenRows) {
             "Imported 3 leads. Skipped 1 rows:\nRow 4: expected 7 columns");
 }
 
+// The hook before an import (the database snapshot) runs once the file is
+// read and before the first row; when it fails the import does not start.
+TEST_F(ProgressTest, BeforeImportRunsFirstAndItsFailureStopsTheImport) {
+  FakeDialogs dialogs;
+  Handler handler = NewHandler(*service_, dialogs);
+  std::vector<int64_t> rows_at_hook;
+  handler.before_import = [&]() -> Status {
+    rows_at_hook.push_back(Count());
+    return {};
+  };
+  dialogs.Answer(Write(kHeader + "A,,,,,,\nB,,,,,,\n"));
+  ASSERT_TRUE(handler.ImportLeadsFromCSV());
+  EXPECT_EQ(rows_at_hook, std::vector<int64_t>{0});
+  EXPECT_EQ(Count(), 2);
+
+  handler.before_import = [] { return Status(Fail("create backup: disk full")); };
+  dialogs.Answer(Write(kHeader + "C,,,,,,\n"));
+  auto r = handler.ImportLeadsFromCSV();
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message, "back up before import: create backup: disk full");
+  EXPECT_EQ(Count(), 2);
+  EXPECT_EQ(dialogs.messages().back().title, "Import failed");
+  EXPECT_EQ(dialogs.messages().back().text, "back up before import: create backup: disk full");
+}
+
 // A stop between rows keeps the rows before it and reports where it ended;
 // stopping again, or with nothing running, changes nothing.
 TEST_F(ProgressTest, StopBetweenRows) {
