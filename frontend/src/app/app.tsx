@@ -15,6 +15,7 @@ import { markLive, readEarlyChoices } from "@/lib/early";
 import { PREF_KEYS, writeHintDismissed, type Prefs } from "@/lib/prefs";
 import { useExportLeads, useExportToCSV, useImportLeads } from "@/lib/queries";
 import type { CommandId } from "@/lib/record-search";
+import { BackupsDialog } from "./backups-dialog";
 import { CommandPalette } from "./command-palette";
 import { ViewErrorBoundary } from "./error-boundary";
 import { HeaderBar } from "./header-bar";
@@ -120,6 +121,7 @@ function Frame({ prefs }: { prefs: Prefs }) {
   // page only shows that it is busy and drops the result and any error.
   const exportCall = useExportToCSV();
   const exportLeadsCall = useExportLeads();
+  const [backupsOpen, setBackupsOpen] = useState(false);
   const footer: FooterActions = {
     theme,
     onToggleTheme: toggleTheme,
@@ -131,6 +133,7 @@ function Frame({ prefs }: { prefs: Prefs }) {
     onExportLeads: () => {
       if (!exportLeadsCall.isPending) exportLeadsCall.mutate();
     },
+    onBackups: () => setBackupsOpen(true),
   };
   const importCall = useImportLeads();
 
@@ -159,6 +162,9 @@ function Frame({ prefs }: { prefs: Prefs }) {
         return;
       case "toggle-theme":
         toggleTheme();
+        return;
+      case "backups":
+        setBackupsOpen(true);
         return;
     }
   };
@@ -202,6 +208,7 @@ function Frame({ prefs }: { prefs: Prefs }) {
         onOpenLead={ui.setOpenLead}
         onCommand={runCommand}
       />
+      <BackupsDialog open={backupsOpen} onOpenChange={setBackupsOpen} />
       <Toaster theme={theme} />
     </TooltipProvider>
   );

@@ -1,4 +1,4 @@
-import { CheckIcon, DownloadIcon, Loader2Icon, MenuIcon, MoonIcon, PanelLeftIcon, SearchIcon, SunIcon } from "lucide-react";
+import { CheckIcon, DatabaseBackupIcon, DownloadIcon, Loader2Icon, MenuIcon, MoonIcon, PanelLeftIcon, SearchIcon, SunIcon } from "lucide-react";
 import { Fragment, useId } from "react";
 import { Button } from "@/components/ui/button";
 import {
@@ -41,6 +41,10 @@ function FooterItems({ footer }: { footer: FooterActions }) {
           <DownloadIcon aria-hidden="true" />
         )}
         {footer.exportingLeads ? "Exporting leads…" : "Export leads"}
+      </DropdownMenuItem>
+      <DropdownMenuItem onSelect={footer.onBackups}>
+        <DatabaseBackupIcon aria-hidden="true" />
+        Backups
       </DropdownMenuItem>
     </DropdownMenuGroup>
   );

@@ -1,4 +1,5 @@
 import {
+  DatabaseBackupIcon,
   DownloadIcon,
   KanbanIcon,
   LayoutDashboardIcon,
@@ -91,6 +92,7 @@ export interface FooterActions {
   onExport: () => void;
   exportingLeads: boolean;
   onExportLeads: () => void;
+  onBackups: () => void;
 }
 
 /** Shows what a click will do. Icon and label follow the "dark" class on
@@ -127,6 +129,7 @@ export function Sidebar({
   onExport,
   exportingLeads,
   onExportLeads,
+  onBackups,
 }: FooterActions & {
   open: boolean;
   section: Section;
@@ -198,6 +201,7 @@ export function Sidebar({
             disabled={exportingLeads}
             onClick={onExportLeads}
           />
+          <SidebarItem open={open} icon={DatabaseBackupIcon} label="Backups" tooltip="Backups" onClick={onBackups} />
         </div>
       </aside>
     </>

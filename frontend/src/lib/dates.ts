@@ -2,7 +2,7 @@
 // local midnight at the start of that day; "today" is local midnight now.
 
 const DAY_MS = 86_400_000;
-const MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"];
+export const MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"];
 
 /** Local midnight of a YYYY-MM-DD text, or null when the text is not a real
  * calendar date (the backend stores dates unchecked). */

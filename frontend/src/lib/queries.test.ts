@@ -9,6 +9,7 @@ const ALL_KEYS: QueryKey[] = [
   ["interview-rounds", 2],
   ["interview-rounds", "all"],
   ["leads"],
+  ["backups"],
 ];
 
 let client: QueryClient;
@@ -82,10 +83,20 @@ const table = [
   ["create lead", () => changes.createLead, lead, "CreateLead", [lead], ['["leads"]']],
   ["update lead", () => changes.updateLead, { id: 3, input: lead }, "UpdateLead", [3, lead], ['["leads"]']],
   ["delete lead", () => changes.deleteLead, 3, "DeleteLead", [3], ['["leads"]']],
-  ["import leads", () => changes.importLeads, undefined, "ImportLeadsFromCSV", [], ['["leads"]']],
+  ["import leads", () => changes.importLeads, undefined, "ImportLeadsFromCSV", [], ['["leads"]', '["backups"]']],
   ["stop import", () => changes.stopImport, undefined, "StopImport", [], []],
   ["export", () => changes.exportToCSV, undefined, "ExportToCSV", [], []],
   ["export leads", () => changes.exportLeads, undefined, "ExportLeadsCSV", [], []],
+  ["back up", () => changes.createBackup, undefined, "CreateBackup", [], ['["backups"]']],
+  [
+    "restore",
+    () => changes.restoreBackup,
+    "korvalo-20261216-090000.db",
+    "RestoreBackup",
+    ["korvalo-20261216-090000.db"],
+    // Every list now reads the restored data.
+    ALL_KEYS.map((k) => JSON.stringify(k)),
+  ],
 ] as const;
 
 describe.each(table)("%s", (_name, change, vars, op, args, keysOnSuccess) => {
@@ -109,7 +120,7 @@ describe.each(table)("%s", (_name, change, vars, op, args, keysOnSuccess) => {
 
 test("every operation has its qualified name", () => {
   for (const [short, qualified] of Object.entries(operations)) {
-    expect(qualified).toMatch(new RegExp(`^korvalo/internal/(jobapplication|interviewround|lead|export)\\.Handler\\.${short}$`));
+    expect(qualified).toMatch(new RegExp(`^korvalo/internal/(jobapplication|interviewround|lead|export|backup)\\.Handler\\.${short}$`));
   }
 });
 

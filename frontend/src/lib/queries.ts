@@ -9,6 +9,7 @@ import {
   useQueryClient,
   type QueryKey,
 } from "@tanstack/react-query";
+import type { Backup } from "./backups";
 import { call } from "./bridge";
 import type {
   InterviewRound,
@@ -40,6 +41,9 @@ export const operations = {
   StopImport: "korvalo/internal/lead.Handler.StopImport",
   ExportToCSV: "korvalo/internal/export.Handler.ExportToCSV",
   ExportLeadsCSV: "korvalo/internal/export.Handler.ExportLeadsCSV",
+  ListBackups: "korvalo/internal/backup.Handler.ListBackups",
+  CreateBackup: "korvalo/internal/backup.Handler.CreateBackup",
+  RestoreBackup: "korvalo/internal/backup.Handler.RestoreBackup",
 } as const;
 
 export type Operation = keyof typeof operations;
@@ -54,6 +58,9 @@ export const keys = {
   leads: () => ["leads"] as const,
   /** The progress of one import, by the time its call was made. */
   importProgress: (startedAt: number) => ["import-progress", startedAt] as const,
+  backups: () => ["backups"] as const,
+  /** Prefix of every key: a restore replaces all data. */
+  everything: () => [] as const,
 };
 
 /** The key of the import's call, so views beside its button can tell it runs. */
@@ -108,11 +115,16 @@ export const allInterviewRoundsQuery = () =>
 export const leadsQuery = () =>
   queryOptions({ queryKey: keys.leads(), queryFn: () => list<Lead>("ListLeads") });
 
+export const backupsQuery = () =>
+  queryOptions({ queryKey: keys.backups(), queryFn: () => list<Backup>("ListBackups") });
+
 export const useJobApplications = () => useQuery(jobApplicationsQuery());
 export const useInterviewRounds = (applicationId: number) =>
   useQuery(interviewRoundsQuery(applicationId));
 export const useAllInterviewRounds = () => useQuery(allInterviewRoundsQuery());
 export const useLeads = () => useQuery(leadsQuery());
+/** Fetched while the backups dialog is open, then again each time it opens. */
+export const useBackups = (enabled: boolean) => useQuery({ ...backupsQuery(), enabled, staleTime: 0 });
 
 interface Change<V> {
   run: (v: V) => Promise<unknown>;
@@ -170,9 +182,10 @@ export const changes = {
     run: (id) => call(operations.DeleteLead, id),
     invalidates: () => [keys.leads()],
   } satisfies Change<number>,
+  // An import first saves a snapshot.
   importLeads: {
     run: () => call(operations.ImportLeadsFromCSV),
-    invalidates: () => [keys.leads()],
+    invalidates: () => [keys.leads(), keys.backups()],
   } satisfies Change<void>,
   stopImport: {
     run: () => call(operations.StopImport),
@@ -186,6 +199,16 @@ export const changes = {
     run: () => call(operations.ExportLeadsCSV),
     invalidates: () => [],
   } satisfies Change<void>,
+  createBackup: {
+    run: () => call<Backup>(operations.CreateBackup),
+    invalidates: () => [keys.backups()],
+  } satisfies Change<void>,
+  // The database now holds the snapshot's data: every cached list is stale.
+  restoreBackup: {
+    run: (name) => call<Backup>(operations.RestoreBackup, name),
+    invalidates: () => [],
+    invalidatesUnder: () => [keys.everything()],
+  } satisfies Change<string>,
 };
 
 /** Mutation options for a change over a client: the call, then (only on
@@ -223,6 +246,8 @@ export const useImportLeads = () => {
 export const useStopImport = () => useChange(changes.stopImport);
 export const useExportToCSV = () => useChange(changes.exportToCSV);
 export const useExportLeads = () => useChange(changes.exportLeads);
+export const useCreateBackup = () => useChange(changes.createBackup);
+export const useRestoreBackup = () => useChange(changes.restoreBackup);
 
 /** What ImportProgress answers. */
 export interface ImportProgress {

@@ -73,6 +73,7 @@ export const COMMANDS = [
   { id: "import-leads", label: "Import leads CSV" },
   { id: "export", label: "Export CSV" },
   { id: "toggle-theme", label: "Toggle theme" },
+  { id: "backups", label: "Backups" },
 ] as const;
 export type CommandId = (typeof COMMANDS)[number]["id"];
 
