@@ -8,6 +8,8 @@
 #include <fstream>
 #include <thread>
 
+#include "internal/backup/handler.hpp"
+#include "internal/bridge/registry.hpp"
 #include "internal/db/sqlite_connection.hpp"
 #include "internal/sys/clock.hpp"
 #include "internal/testing/db_test.hpp"
@@ -330,6 +332,38 @@ TEST_F(BackupTest, RefusedRestoresChangeNothing) {
     EXPECT_EQ(Dump(db_path_), live) << c.name;
     EXPECT_EQ(Names(), names) << c.name;
   }
+  EXPECT_EQ(restored_, 0);
+}
+
+// The bound operations: an empty list is null, an entry's keys come in a
+// fixed order, and a name that is not a text is refused before anything runs.
+TEST_F(BackupTest, BoundOperations) {
+  Handler handler = NewHandler(*service_);
+  bridge::Registry registry;
+  handler.Register(registry);
+  auto call = [&](std::string_view op, std::string_view args) {
+    return registry.Handle("{\"name\":\"korvalo/internal/backup.Handler." + std::string(op) +
+                           "\",\"args\":" + std::string(args) + "}");
+  };
+  EXPECT_EQ(call("ListBackups", "[]").body, "null");
+  Seed(1, 1, 0);
+  sys::ClockPin pin(sys_days(2026y / December / 16) + 9h);
+  auto made = call("CreateBackup", "[]");
+  ASSERT_EQ(made.status, 200) << made.body;
+  const std::string size = std::to_string(
+      fs::file_size(FsPath(folder_ + "/korvalo-20261216-090000.db")));
+  EXPECT_EQ(made.body, "{\"name\":\"korvalo-20261216-090000.db\",\"created_at\":"
+                       "\"2026-12-16T09:00:00Z\",\"reason\":\"manual\",\"size\":" +
+                           size + ",\"applications\":1,\"rounds\":1,\"leads\":0}");
+  EXPECT_EQ(call("ListBackups", "[]").body, "[" + made.body + "]");
+
+  auto wrong = call("RestoreBackup", "[5]");
+  EXPECT_EQ(wrong.status, 400);
+  EXPECT_NE(wrong.body.find("argument 1 of RestoreBackup must be a string, got number"),
+            std::string::npos)
+      << wrong.body;
+  auto outside = call("RestoreBackup", "[\"../korvalo.db\"]");
+  EXPECT_EQ(outside.status, 500);
   EXPECT_EQ(restored_, 0);
 }
 
