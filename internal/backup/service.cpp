@@ -76,6 +76,18 @@ Status CopyDatabase(sqlite3* dest, sqlite3* src) {
   return {};
 }
 
+// The first column of the first row of the named statement, read on c.
+Result<std::string> FirstText(db::SqliteConnection& c, std::string_view name) {
+  std::string v;
+  db::RowFn fn = [&](const db::Row& row) -> Status {
+    v = row.Text(0);
+    return {};
+  };
+  auto s = c.Run(db::NamedQuery(kFile, name), {}, db::SqliteConnection::Mode::kQueryRow, &fn);
+  if (!s) return std::unexpected(s.error());
+  return v;
+}
+
 Result<int64_t> ScalarOf(db::SqliteConnection& c, std::string_view name) {
   int64_t v = 0;
   db::RowFn fn = [&](const db::Row& row) -> Status {
@@ -357,31 +369,17 @@ Result<Entry> Service::Restore(std::string_view name) {
   std::lock_guard lock(mu_);
   auto snap = db::SqliteConnection::OpenReadOnly(path);
   if (!snap) return fail(snap.error());
-  std::string check;
-  db::RowFn first = [&](const db::Row& r) -> Status {
-    check = r.Text(0);
-    return {};
-  };
-  if (auto s = (*snap)->Run(db::NamedQuery(kFile, "IntegrityCheck"), {},
-                            db::SqliteConnection::Mode::kQueryRow, &first);
-      !s) {
-    return fail(Error{fmt::format("damaged: {}", s.error().message)});
-  }
-  if (check != "ok") return fail(Error{fmt::format("damaged: {}", check)});
-  int64_t snap_version = 0;
-  db::RowFn version = [&](const db::Row& r) -> Status {
-    snap_version = r.Int(0);
-    return {};
-  };
-  if (auto s = (*snap)->Run(db::NamedQuery(kFile, "SchemaVersion"), {},
-                            db::SqliteConnection::Mode::kQueryRow, &version);
-      !s) {
-    return fail(Error{fmt::format("not a Korvalo database: {}", s.error().message)});
+  auto check = FirstText(**snap, "IntegrityCheck");
+  if (!check) return fail(Error{fmt::format("damaged: {}", check.error().message)});
+  if (*check != "ok") return fail(Error{fmt::format("damaged: {}", *check)});
+  auto snap_version = ScalarOf(**snap, "SchemaVersion");
+  if (!snap_version) {
+    return fail(Error{fmt::format("not a Korvalo database: {}", snap_version.error().message)});
   }
   auto live_version = SchemaVersion(*pool_);
   if (!live_version) return fail(live_version.error());
-  if (snap_version != *live_version) {
-    return fail(Error{fmt::format("its schema version is {}, the database's is {}", snap_version,
+  if (*snap_version != *live_version) {
+    return fail(Error{fmt::format("its schema version is {}, the database's is {}", *snap_version,
                                   *live_version)});
   }
 
