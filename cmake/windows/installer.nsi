@@ -4,7 +4,9 @@
 ; never the user's database (%APPDATA%\korvalo) or the web view's profile.
 ; Built by cmake/windows/app.cmake with VERSION, PROGRAM, LOADER, ICON and
 ; OUTFILE defined.
-Unicode true
+; A 64-bit installer for the 64-bit program (also runs where no 32-bit
+; subsystem is installed).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
