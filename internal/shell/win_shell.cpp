@@ -322,6 +322,21 @@ class WinShell final : public Shell {
             })
             .Get(),
         &token);
+    // Never a download.
+    ComPtr<ICoreWebView2_4> view4;
+    if (SUCCEEDED(webview_->QueryInterface(IID_ICoreWebView2_4,
+                                           reinterpret_cast<void**>(view4.GetAddressOf())))) {
+      view4->add_DownloadStarting(
+          Callback<ICoreWebView2DownloadStartingEventHandler,
+                   IID_ICoreWebView2DownloadStartingEventHandler, ICoreWebView2*,
+                   ICoreWebView2DownloadStartingEventArgs*>::Make(
+              [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+                args->put_Cancel(TRUE);
+                return S_OK;
+              })
+              .Get(),
+          &token);
+    }
   }
 
   void Resize() {
