@@ -5,7 +5,6 @@ include("${CMAKE_CURRENT_LIST_DIR}/webview2.cmake")
 
 set(KORVALO_WIN_SOURCES
   internal/shell/win_dialogs.cpp
-  internal/shell/win_open_external.cpp
   internal/shell/win_page.cpp
   internal/shell/win_runtime.cpp
   internal/shell/win_shell.cpp

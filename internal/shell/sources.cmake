@@ -23,12 +23,14 @@ if(WIN32)
   list(REMOVE_ITEM KORVALO_SHELL_SOURCES internal/shell/instance.cpp internal/shell/paths.cpp)
   list(APPEND KORVALO_SHELL_SOURCES
     internal/shell/win_instance.cpp
+    internal/shell/win_open_external.cpp
     internal/shell/win_paths.cpp
     internal/shell/win_picker.cpp
   )
   list(REMOVE_ITEM KORVALO_TEST_SOURCES
     internal/shell/instance_test.cpp internal/shell/paths_test.cpp)
   list(APPEND KORVALO_TEST_SOURCES
+    internal/shell/win_open_external_test.cpp
     internal/shell/win_paths_test.cpp
     internal/shell/win_picker_test.cpp
   )

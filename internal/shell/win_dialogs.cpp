@@ -25,9 +25,7 @@ Result<std::string> ShowPicker(HWND owner, const std::string& title, const FileF
   if (FAILED(hr)) return PickerAnswer(hr, L"");
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
-  options |= FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR | FOS_PATHMUSTEXIST;
-  options |= filter == nullptr ? FOS_PICKFOLDERS : FOS_FILEMUSTEXIST;
-  dialog->SetOptions(options);
+  dialog->SetOptions(PickerOptions(options, filter == nullptr));
   if (auto wide = sys::Utf8ToWide(title)) dialog->SetTitle(wide->c_str());
   if (filter != nullptr) {
     auto spec = FilterSpecFor(*filter);

@@ -1,6 +1,8 @@
 #include "internal/shell/win_picker.hpp"
 
 #include <windows.h>
+// After windows.h:
+#include <shobjidl.h>
 
 #include "internal/sys/log.hpp"
 #include "internal/sys/win_utf16.hpp"
@@ -13,6 +15,11 @@ Result<PickerFilterSpec> FilterSpecFor(const platform::FileFilter& filter) {
   auto spec = sys::Utf8ToWide(filter.pattern);
   if (!spec) return std::unexpected(spec.error());
   return PickerFilterSpec{std::move(*name), std::move(*spec)};
+}
+
+unsigned long PickerOptions(unsigned long base, bool folder) {
+  unsigned long options = base | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR | FOS_PATHMUSTEXIST;
+  return options | (folder ? FOS_PICKFOLDERS : FOS_FILEMUSTEXIST);
 }
 
 Result<std::string> PickerAnswer(long show_hr, std::wstring_view path) {

@@ -21,6 +21,11 @@ struct PickerFilterSpec {
 // The type list row for filter. Fails when its text is not valid UTF-8.
 Result<PickerFilterSpec> FilterSpecFor(const platform::FileFilter& filter);
 
+// The dialog's options: base (what the dialog starts with) plus real file
+// system paths and no change of the working folder, then either a folder
+// (FOS_PICKFOLDERS) or one existing file (FOS_FILEMUSTEXIST).
+unsigned long PickerOptions(unsigned long base, bool folder);
+
 // What Show and GetResult said, as the caller's answer: the chosen path in
 // UTF-8 when show_hr succeeded; kCancelledByUser for a cancel (the user's
 // Cancel, Escape or the window's close button all report ERROR_CANCELLED)

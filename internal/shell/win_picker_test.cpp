@@ -3,6 +3,7 @@
 #include <windows.h>
 // After windows.h:
 #include <shlwapi.h>
+#include <shobjidl.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,21 @@ TEST(WinPickerTest, FilterSpecMatchesWithoutCase) {
   }
   EXPECT_FALSE(::PathMatchSpecW(L"leads.csv.txt", spec->spec.c_str()));
   EXPECT_FALSE(FilterSpecFor({"CSV \xff", "*.csv"}).has_value());
+}
+
+TEST(WinPickerTest, FolderOrOneExistingFile) {
+  const unsigned long base = FOS_OVERWRITEPROMPT;  // whatever the dialog starts with stays
+  unsigned long folder = PickerOptions(base, true);
+  unsigned long file = PickerOptions(base, false);
+  for (unsigned long options : {folder, file}) {
+    EXPECT_EQ(options & (base | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR),
+              base | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR);
+  }
+  EXPECT_TRUE(folder & FOS_PICKFOLDERS);
+  EXPECT_FALSE(folder & FOS_FILEMUSTEXIST);
+  EXPECT_TRUE(file & FOS_FILEMUSTEXIST);
+  EXPECT_FALSE(file & FOS_PICKFOLDERS);
+  EXPECT_FALSE(file & FOS_ALLOWMULTISELECT);
 }
 
 TEST(WinPickerTest, AnswerForEachOutcome) {
