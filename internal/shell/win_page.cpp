@@ -107,13 +107,11 @@ HRESULT WinPage::OnRequest(ICoreWebView2WebResourceRequestedEventArgs* args) {
   request->get_Uri(&uri);
   std::string url = uri != nullptr ? sys::WideToUtf8(uri) : std::string();
   ::CoTaskMemFree(uri);
-  LPWSTR source = nullptr;
-  view_->get_Source(&source);
-  std::string page = source != nullptr ? sys::WideToUtf8(source) : std::string();
-  ::CoTaskMemFree(source);
   auto path = PagePath(url);
-  // Only the window's own page on its own origin is served.
-  if (closing_.load() || !path || !IsPageUrl(page)) {
+  // Only the page's own origin is served. The view's Source is not asked:
+  // it still names the previous document while the first one loads, and
+  // the navigation lock keeps every other page out of the view anyway.
+  if (closing_.load() || !path) {
     Respond(args, 403, "text/plain", "Forbidden");
     return S_OK;
   }
@@ -130,7 +128,11 @@ HRESULT WinPage::OnRequest(ICoreWebView2WebResourceRequestedEventArgs* args) {
     if (!origin.empty() && origin != kOrigin) {
       return Respond(args, 403, "text/plain", "Forbidden"), S_OK;
     }
-    if (Header(headers.Get(), L"Content-Type") != "application/json") {
+    // The type without its parameters, as on Linux.
+    std::string type = Header(headers.Get(), L"Content-Type");
+    type = type.substr(0, type.find(';'));
+    while (!type.empty() && type.back() == ' ') type.pop_back();
+    if (type != "application/json") {
       return Respond(args, 415, "text/plain", "Unsupported Media Type"), S_OK;
     }
     ComPtr<IStream> content;
