@@ -26,11 +26,12 @@ build: page
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
-# The backend for 64-bit Windows (MinGW-w64): korvalo-devserver.exe and
-# korvalo_tests.exe in $(WINDOWS_BUILD)/ (the dev server under tools/devserver/).
+# Korvalo for 64-bit Windows (MinGW-w64), in $(WINDOWS_BUILD)/: korvalo.exe,
+# WebView2Loader.dll, the installer and the portable zip, korvalo-devserver.exe
+# (under tools/devserver/) and the test programs.
 windows: page
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(WINDOWS_CMAKE_FLAGS) >/dev/null
-	cmake --build $(WINDOWS_BUILD) -j$(JOBS) --target korvalo-devserver korvalo_tests
+	cmake --build $(WINDOWS_BUILD) -j$(JOBS) --target korvalo-devserver korvalo_tests korvalo_packages korvalo_win_probe
 
 # The desktop program, on the user's own database.
 run: build
@@ -45,8 +46,9 @@ test: build windows test-cpp test-windows test-page
 test-cpp:
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-# The Windows programs under Wine (CTest label "windows"), then the page's
-# data, export and leads import browser tests against the Windows dev server.
+# The Windows programs under Wine (CTest label "windows": the unit tests, the
+# shell's tier with the installer), then the page's data, export and leads
+# import browser tests against the Windows dev server.
 test-windows:
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -L windows
 	$(MAKE) --no-print-directory test-windows-e2e

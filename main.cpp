@@ -16,6 +16,7 @@
 #include "internal/shell/instance.hpp"
 #include "internal/shell/paths.hpp"
 #include "internal/shell/shell.hpp"
+#include "internal/sys/args.hpp"
 #include "internal/sys/log.hpp"
 
 namespace {
@@ -28,6 +29,14 @@ constexpr const char* kAppId = KORVALO_APP_ID;
 int main(int argc, char** argv) {
   using namespace korvalo;
 
+#ifdef _WIN32
+  // Without the web view's runtime nothing else happens: no database, no
+  // instance, no window but the error box.
+  if (auto runtime = shell::RequireWebViewRuntime(); !runtime) {
+    sys::LogLine(runtime.error().message);
+    return 1;
+  }
+#endif
   auto config_dir = shell::UserConfigDir();
   if (!config_dir) {
     sys::LogLine("resolve user config dir: " + config_dir.error().message);
@@ -42,7 +51,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<db::Pool> pool = std::move(*opened);
 
   // Declared after the pool: destroyed (workers long joined) before the pool closes.
+#ifdef _WIN32
+  std::unique_ptr<shell::Shell> app_shell = shell::NewWinShell();
+#else
   std::unique_ptr<shell::Shell> app_shell = shell::NewGtkShell();
+#endif
 
   // Queries, services and handlers of every entity, in start-up order.
   Graph graph(*pool, app_shell->dialogs());
@@ -72,7 +85,10 @@ int main(int argc, char** argv) {
     return shell::CallReply{r.status, std::move(r.body)};
   };
   app.max_call_body = bridge::kMaxRequestBody;
-  app.argv.assign(argv, argv + argc);
+  // The program's name as given, then the arguments in UTF-8 (on Windows
+  // read from the wide command line).
+  app.argv.assign(argv, argv + (argc > 0 ? 1 : 0));
+  for (std::string& a : sys::CommandLineArgs(argc, argv)) app.argv.push_back(std::move(a));
   app.on_second_launch = [](const shell::Launch& launch) {
     sys::LogLine("second instance launch attempted, args: " + shell::FormatArgs(launch.argv));
   };

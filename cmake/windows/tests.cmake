@@ -26,10 +26,24 @@ set(KORVALO_WINDOWS_EXCLUDED_TESTS
 )
 
 add_executable(korvalo_tests ${KORVALO_TEST_SOURCES} internal/testing/test_main.cpp)
-target_link_libraries(korvalo_tests PRIVATE korvalo_core korvalo_warnings GTest::gtest)
+# shlwapi: PathMatchSpecW checks the file picker's filter as Windows matches it.
+target_link_libraries(korvalo_tests PRIVATE korvalo_core korvalo_warnings GTest::gtest shlwapi)
 
 list(JOIN KORVALO_WINDOWS_EXCLUDED_TESTS ":" excluded)
 add_test(NAME windows_unit_tests
          COMMAND "${CMAKE_SOURCE_DIR}/cmake/windows/run-under-wine.sh"
                  $<TARGET_FILE:korvalo_tests> "--gtest_filter=-${excluded}")
 set_tests_properties(windows_unit_tests PROPERTIES LABELS "windows" TIMEOUT 600)
+
+# The shell's tier: the program file, the single instance between real
+# processes, the missing-runtime error box and the installer, under Wine in
+# Xvfb (cmake/windows/shell_test.sh). Screenshots land in window-tests/.
+if(KORVALO_BUILD_APP)
+  add_executable(korvalo_win_probe internal/shell/testing/win_probe.cpp)
+  target_link_libraries(korvalo_win_probe PRIVATE korvalo_shell_base korvalo_warnings version)
+  add_test(NAME windows_shell_tests
+           COMMAND "${CMAKE_SOURCE_DIR}/cmake/windows/shell_test.sh"
+                   $<TARGET_FILE:korvalo_win_probe> $<TARGET_FILE:korvalo> "${KORVALO_SETUP}"
+                   "${CMAKE_BINARY_DIR}/window-tests")
+  set_tests_properties(windows_shell_tests PROPERTIES LABELS "windows" TIMEOUT 900 RUN_SERIAL TRUE)
+endif()

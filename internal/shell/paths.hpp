@@ -12,7 +12,8 @@ namespace korvalo::shell {
 // $XDG_CONFIG_HOME, else $HOME/.config. Fails with
 // "neither $XDG_CONFIG_HOME nor $HOME are defined" when neither is usable.
 // On Windows: %APPDATA% (UTF-8), failing with "%AppData% is not defined"
-// when it is unset or empty; the other functions here are not built there.
+// when it is unset or empty. InstanceDir is there the name of the
+// instance's mutex and pipe; the other functions here are not built there.
 Result<std::string> UserConfigDir();
 
 // $XDG_DATA_HOME, else $HOME/.local/share.

@@ -72,7 +72,17 @@ class Shell {
   virtual Status Run() = 0;
 };
 
+#ifdef _WIN32
+// The Win32 + WebView2 shell. Touches no window or COM state until Run.
+std::unique_ptr<Shell> NewWinShell();
+
+// Checks that the WebView2 runtime is installed, before anything else runs.
+// When it is not, shows an error box saying what is missing and where to
+// get it, and fails with the text for the log once the box is closed.
+Status RequireWebViewRuntime();
+#else
 // The GTK 3 + WebKitGTK shell. Touches no GTK state until Run.
 std::unique_ptr<Shell> NewGtkShell();
+#endif
 
 }  // namespace korvalo::shell
