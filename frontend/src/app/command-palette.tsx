@@ -13,7 +13,7 @@ import {
   type CommandId,
 } from "@/lib/record-search";
 import type { JobApplication, Lead } from "@/lib/records";
-import type { SearchHit } from "@/lib/search";
+import type { SearchHit, SearchResult } from "@/lib/search";
 
 /** Most results drawn in one group; the rest are counted. */
 const GROUP_LIMIT = 50;
@@ -78,18 +78,18 @@ const GROUP =
 
 function Group<T>({
   heading,
-  hits,
+  result,
   render,
 }: {
   heading: string;
-  hits: readonly SearchHit<T>[];
+  result: SearchResult<T>;
   render: (hit: SearchHit<T>) => ReactNode;
 }) {
-  if (hits.length === 0) return null;
-  const more = hits.length - GROUP_LIMIT;
+  if (result.total === 0) return null;
+  const more = result.total - result.hits.length;
   return (
     <Command.Group heading={heading} className={GROUP}>
-      {hits.slice(0, GROUP_LIMIT).map(render)}
+      {result.hits.map(render)}
       {more > 0 && <div className="px-2 py-1.5 text-xs text-muted-foreground">and {more} more</div>}
     </Command.Group>
   );
@@ -135,16 +135,16 @@ export function CommandPalette({
 
   const [query, setQuery] = useState("");
   const blank = query.trim() === "";
-  const results = useMemo(
-    () => ({
-      apps: blank ? [] : appIdx.search(query),
-      rounds: blank ? [] : roundIdx.search(query),
-      leads: blank ? [] : leadIdx.search(query),
-      commands: commandIndex.search(query),
-    }),
-    [blank, query, appIdx, roundIdx, leadIdx],
-  );
-  const count = results.apps.length + results.rounds.length + results.leads.length + results.commands.length;
+  const results = useMemo(() => {
+    const none = { hits: [], total: 0 };
+    return {
+      apps: blank ? none : appIdx.find(query, GROUP_LIMIT),
+      rounds: blank ? none : roundIdx.find(query, GROUP_LIMIT),
+      leads: blank ? none : leadIdx.find(query, GROUP_LIMIT),
+      commands: commandIndex.find(query, GROUP_LIMIT),
+    };
+  }, [blank, query, appIdx, roundIdx, leadIdx]);
+  const count = results.apps.total + results.rounds.total + results.leads.total + results.commands.total;
 
   // What the chosen result does, run once the palette has closed and given
   // the focus back, so a dialog it opens returns the focus there too.
@@ -198,7 +198,7 @@ export function CommandPalette({
             <Command.Empty className="py-6 text-center text-sm text-muted-foreground">No results</Command.Empty>
             <Group
               heading="Applications"
-              hits={results.apps}
+              result={results.apps}
               render={(hit) => (
                 <Command.Item
                   key={hit.item.id}
@@ -217,7 +217,7 @@ export function CommandPalette({
             />
             <Group
               heading="Interview rounds"
-              hits={results.rounds}
+              result={results.rounds}
               render={(hit) => (
                 <Command.Item
                   key={hit.item.round.id}
@@ -236,7 +236,7 @@ export function CommandPalette({
             />
             <Group
               heading="Leads"
-              hits={results.leads}
+              result={results.leads}
               render={(hit) => (
                 <Command.Item
                   key={hit.item.id}
@@ -250,7 +250,7 @@ export function CommandPalette({
             />
             <Group
               heading="Commands"
-              hits={results.commands}
+              result={results.commands}
               render={(hit) => (
                 <Command.Item
                   key={hit.item.id}
