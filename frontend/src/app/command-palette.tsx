@@ -1,7 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { Command } from "cmdk";
 import { SearchIcon } from "lucide-react";
-import { useMemo, useRef, useState, type ReactNode } from "react";
+import { memo, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { StatusBadge } from "@/components/status-badge";
 import { Dialog, DialogContent, DialogDescription, DialogTitle } from "@/components/ui/dialog";
 import { allInterviewRoundsQuery, jobApplicationsQuery, leadsQuery } from "@/lib/queries";
@@ -70,6 +70,44 @@ function ResultLine({
     </>
   );
 }
+
+const sameRanges = (a: readonly [number, number][], b: readonly [number, number][]) =>
+  a.length === b.length && a.every(([s, e], i) => s === b[i]?.[0] && e === b[i]?.[1]);
+
+/** One record's result line. It is drawn again only when what it shows
+ * changes: typing on mostly reorders the same records. Its onSelect must
+ * act through refs, as a line kept from an earlier render keeps its own. */
+const RecordItem = memo(
+  function RecordItem({
+    value,
+    hit,
+    name,
+    status,
+    kind,
+    onSelect,
+  }: {
+    value: string;
+    hit: SearchHit<unknown>;
+    name: string;
+    status: string;
+    kind: "application" | "lead";
+    onSelect: () => void;
+  }) {
+    return (
+      <Command.Item value={value} className={ITEM} onSelect={onSelect}>
+        <ResultLine hit={hit} name={name} status={status} kind={kind} />
+      </Command.Item>
+    );
+  },
+  (a, b) =>
+    a.value === b.value &&
+    a.hit.item === b.hit.item &&
+    a.hit.text === b.hit.text &&
+    sameRanges(a.hit.ranges, b.hit.ranges) &&
+    a.name === b.name &&
+    a.status === b.status &&
+    a.kind === b.kind,
+);
 
 const ITEM =
   "flex cursor-pointer items-center gap-2 rounded-sm px-2 py-1.5 text-sm outline-none select-none data-[selected=true]:bg-accent data-[selected=true]:text-accent-foreground";
@@ -150,9 +188,14 @@ export function CommandPalette({
   // the focus back, so a dialog it opens returns the focus there too.
   const pending = useRef<(() => void) | null>(null);
   const opener = useRef<HTMLElement | null>(null);
+  // The latest handlers, for result lines kept from an earlier render.
+  const latest = useRef({ onOpenChange, onOpenApplication, onOpenLead });
+  useLayoutEffect(() => {
+    latest.current = { onOpenChange, onOpenApplication, onOpenLead };
+  });
   const choose = (action: () => void) => {
     pending.current = action;
-    onOpenChange(false);
+    latest.current.onOpenChange(false);
   };
 
   return (
@@ -200,52 +243,45 @@ export function CommandPalette({
               heading="Applications"
               result={results.apps}
               render={(hit) => (
-                <Command.Item
+                <RecordItem
                   key={hit.item.id}
                   value={`application-${hit.item.id}`}
-                  className={ITEM}
-                  onSelect={() => choose(() => onOpenApplication(hit.item))}
-                >
-                  <ResultLine
-                    hit={hit}
-                    name={`${hit.item.company_name} — ${hit.item.position}`}
-                    status={hit.item.status}
-                    kind="application"
-                  />
-                </Command.Item>
+                  hit={hit}
+                  name={`${hit.item.company_name} — ${hit.item.position}`}
+                  status={hit.item.status}
+                  kind="application"
+                  onSelect={() => choose(() => latest.current.onOpenApplication(hit.item))}
+                />
               )}
             />
             <Group
               heading="Interview rounds"
               result={results.rounds}
               render={(hit) => (
-                <Command.Item
+                <RecordItem
                   key={hit.item.round.id}
                   value={`round-${hit.item.round.id}`}
-                  className={ITEM}
-                  onSelect={() => choose(() => onOpenApplication(hit.item.application))}
-                >
-                  <ResultLine
-                    hit={hit}
-                    name={`${hit.item.round.round_type} · ${hit.item.application.company_name} — ${hit.item.application.position}`}
-                    status={hit.item.application.status}
-                    kind="application"
-                  />
-                </Command.Item>
+                  hit={hit}
+                  name={`${hit.item.round.round_type} · ${hit.item.application.company_name} — ${hit.item.application.position}`}
+                  status={hit.item.application.status}
+                  kind="application"
+                  onSelect={() => choose(() => latest.current.onOpenApplication(hit.item.application))}
+                />
               )}
             />
             <Group
               heading="Leads"
               result={results.leads}
               render={(hit) => (
-                <Command.Item
+                <RecordItem
                   key={hit.item.id}
                   value={`lead-${hit.item.id}`}
-                  className={ITEM}
-                  onSelect={() => choose(() => onOpenLead(hit.item))}
-                >
-                  <ResultLine hit={hit} name={hit.item.business_name} status={hit.item.status} kind="lead" />
-                </Command.Item>
+                  hit={hit}
+                  name={hit.item.business_name}
+                  status={hit.item.status}
+                  kind="lead"
+                  onSelect={() => choose(() => latest.current.onOpenLead(hit.item))}
+                />
               )}
             />
             <Group

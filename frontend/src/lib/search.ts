@@ -25,7 +25,7 @@ const SEP = "\n";
 
 // Folded form of each non-ASCII character met so far.
 const folded = new Map<string, string>();
-const NON_ASCII = /[^\x00-\x7f]/;
+const NON_ASCII = /[^ -~\t\n\r]/;
 
 /** Lower case without accents, one UTF-16 unit for one, so ranges found in
  * the folded text mark the same letters in the original. */
