@@ -1,7 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { Command } from "cmdk";
 import { SearchIcon } from "lucide-react";
-import { memo, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { StatusBadge } from "@/components/status-badge";
 import { Dialog, DialogContent, DialogDescription, DialogTitle } from "@/components/ui/dialog";
 import { allInterviewRoundsQuery, jobApplicationsQuery, leadsQuery } from "@/lib/queries";
@@ -12,7 +12,7 @@ import {
   roundIndex,
   type CommandId,
 } from "@/lib/record-search";
-import type { JobApplication, Lead } from "@/lib/records";
+import type { InterviewRound, JobApplication, Lead } from "@/lib/records";
 import type { SearchHit, SearchResult } from "@/lib/search";
 
 /** Most results drawn in one group; the rest are counted. */
@@ -142,6 +142,23 @@ function timed<T extends { size: number }>(build: () => T): T {
   return out;
 }
 
+const roundsOf = (s: { rounds: readonly InterviewRound[]; apps: readonly JobApplication[] }) =>
+  roundIndex(s.rounds, s.apps);
+
+/** `build(source)` run in a task of its own once `source` has arrived, so
+ * the palette paints first and typing goes on while it runs; run again when
+ * `source` changes, the earlier index serving until then. Null before the
+ * first build. */
+function useBuiltLater<S, I extends { size: number }>(source: S | undefined, build: (s: S) => I): I | null {
+  const [built, setBuilt] = useState<I | null>(null);
+  useEffect(() => {
+    if (source === undefined) return;
+    const task = setTimeout(() => setBuilt(timed(() => build(source))), 0);
+    return () => clearTimeout(task);
+  }, [source, build]);
+  return built;
+}
+
 /** The search palette: a modal dialog with one field over the cached
  * records and the commands. The indexes are built on first use and rebuilt
  * when a list changes. */
@@ -164,21 +181,22 @@ export function CommandPalette({
   const apps = useQuery({ ...jobApplicationsQuery(), enabled: used });
   const rounds = useQuery({ ...allInterviewRoundsQuery(), enabled: used });
   const leads = useQuery({ ...leadsQuery(), enabled: used });
-  const appIdx = useMemo(() => timed(() => applicationIndex(apps.data ?? [])), [apps.data]);
-  const roundIdx = useMemo(
-    () => timed(() => roundIndex(rounds.data ?? [], apps.data ?? [])),
+  const appIdx = useBuiltLater(apps.data, applicationIndex);
+  const roundSource = useMemo(
+    () => (rounds.data && apps.data ? { rounds: rounds.data, apps: apps.data } : undefined),
     [rounds.data, apps.data],
   );
-  const leadIdx = useMemo(() => timed(() => leadIndex(leads.data ?? [])), [leads.data]);
+  const roundIdx = useBuiltLater(roundSource, roundsOf);
+  const leadIdx = useBuiltLater(leads.data, leadIndex);
 
   const [query, setQuery] = useState("");
   const blank = query.trim() === "";
   const results = useMemo(() => {
     const none = { hits: [], total: 0 };
     return {
-      apps: blank ? none : appIdx.find(query, GROUP_LIMIT),
-      rounds: blank ? none : roundIdx.find(query, GROUP_LIMIT),
-      leads: blank ? none : leadIdx.find(query, GROUP_LIMIT),
+      apps: blank || !appIdx ? none : appIdx.find(query, GROUP_LIMIT),
+      rounds: blank || !roundIdx ? none : roundIdx.find(query, GROUP_LIMIT),
+      leads: blank || !leadIdx ? none : leadIdx.find(query, GROUP_LIMIT),
       commands: commandIndex.find(query, GROUP_LIMIT),
     };
   }, [blank, query, appIdx, roundIdx, leadIdx]);
