@@ -45,6 +45,25 @@ describe("search palette", () => {
     expect(await tableSearch.evaluate((el) => el === document.activeElement)).toBe(true);
   });
 
+  test("Cmd+K; a long group is cut at 50 with the rest counted; Home and End jump", async () => {
+    for (let i = 1; i <= 55; i++) await k.call("CreateLead", leadInput({ BusinessName: `Bakery ${i}` }));
+    const page = await openLeads("Table");
+    await page.getByRole("heading", { name: "Leads" }).waitFor();
+    await page.keyboard.press("Meta+k");
+    await field(page).fill("bakery");
+    const leads = palette(page).getByRole("group", { name: "Leads" });
+    await leads.getByText("and 5 more").waitFor();
+    expect(await leads.getByRole("option").count()).toBe(50);
+    const selected = () => palette(page).locator("[role=option][aria-selected=true]").textContent();
+    const options = palette(page).getByRole("option");
+    await page.keyboard.press("End");
+    expect(await selected()).toBe(await options.last().textContent());
+    await page.keyboard.press("Home");
+    expect(await selected()).toBe(await options.first().textContent());
+    await page.keyboard.press("ArrowDown");
+    expect(await selected()).toBe(await options.nth(1).textContent());
+  });
+
   test("a round opens its application; a command switches section", async () => {
     const a = await k.call<{ id: number }>(
       "CreateJobApplication",

@@ -1,7 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { Command } from "cmdk";
 import { SearchIcon } from "lucide-react";
-import { useMemo, useRef, useState, type ReactNode } from "react";
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { StatusBadge } from "@/components/status-badge";
 import { Dialog, DialogContent, DialogDescription, DialogTitle } from "@/components/ui/dialog";
 import { allInterviewRoundsQuery, jobApplicationsQuery, leadsQuery } from "@/lib/queries";
@@ -12,8 +12,8 @@ import {
   roundIndex,
   type CommandId,
 } from "@/lib/record-search";
-import type { JobApplication, Lead } from "@/lib/records";
-import type { SearchHit } from "@/lib/search";
+import type { InterviewRound, JobApplication, Lead } from "@/lib/records";
+import type { SearchHit, SearchResult } from "@/lib/search";
 
 /** Most results drawn in one group; the rest are counted. */
 const GROUP_LIMIT = 50;
@@ -71,6 +71,44 @@ function ResultLine({
   );
 }
 
+const sameRanges = (a: readonly [number, number][], b: readonly [number, number][]) =>
+  a.length === b.length && a.every(([s, e], i) => s === b[i]?.[0] && e === b[i]?.[1]);
+
+/** One record's result line. It is drawn again only when what it shows
+ * changes: typing on mostly reorders the same records. Its onSelect must
+ * act through refs, as a line kept from an earlier render keeps its own. */
+const RecordItem = memo(
+  function RecordItem({
+    value,
+    hit,
+    name,
+    status,
+    kind,
+    onSelect,
+  }: {
+    value: string;
+    hit: SearchHit<unknown>;
+    name: string;
+    status: string;
+    kind: "application" | "lead";
+    onSelect: () => void;
+  }) {
+    return (
+      <Command.Item value={value} className={ITEM} onSelect={onSelect}>
+        <ResultLine hit={hit} name={name} status={status} kind={kind} />
+      </Command.Item>
+    );
+  },
+  (a, b) =>
+    a.value === b.value &&
+    a.hit.item === b.hit.item &&
+    a.hit.text === b.hit.text &&
+    sameRanges(a.hit.ranges, b.hit.ranges) &&
+    a.name === b.name &&
+    a.status === b.status &&
+    a.kind === b.kind,
+);
+
 const ITEM =
   "flex cursor-pointer items-center gap-2 rounded-sm px-2 py-1.5 text-sm outline-none select-none data-[selected=true]:bg-accent data-[selected=true]:text-accent-foreground";
 const GROUP =
@@ -78,18 +116,18 @@ const GROUP =
 
 function Group<T>({
   heading,
-  hits,
+  result,
   render,
 }: {
   heading: string;
-  hits: readonly SearchHit<T>[];
+  result: SearchResult<T>;
   render: (hit: SearchHit<T>) => ReactNode;
 }) {
-  if (hits.length === 0) return null;
-  const more = hits.length - GROUP_LIMIT;
+  if (result.total === 0) return null;
+  const more = result.total - result.hits.length;
   return (
     <Command.Group heading={heading} className={GROUP}>
-      {hits.slice(0, GROUP_LIMIT).map(render)}
+      {result.hits.map(render)}
       {more > 0 && <div className="px-2 py-1.5 text-xs text-muted-foreground">and {more} more</div>}
     </Command.Group>
   );
@@ -102,6 +140,23 @@ function timed<T extends { size: number }>(build: () => T): T {
   const out = build();
   performance.measure("search-index", { start, detail: { size: out.size } });
   return out;
+}
+
+const roundsOf = (s: { rounds: readonly InterviewRound[]; apps: readonly JobApplication[] }) =>
+  roundIndex(s.rounds, s.apps);
+
+/** `build(source)` run in a task of its own once `source` has arrived, so
+ * the palette paints first and typing goes on while it runs; run again when
+ * `source` changes, the earlier index serving until then. Null before the
+ * first build. */
+function useBuiltLater<S, I extends { size: number }>(source: S | undefined, build: (s: S) => I): I | null {
+  const [built, setBuilt] = useState<I | null>(null);
+  useEffect(() => {
+    if (source === undefined) return;
+    const task = setTimeout(() => setBuilt(timed(() => build(source))), 0);
+    return () => clearTimeout(task);
+  }, [source, build]);
+  return built;
 }
 
 /** The search palette: a modal dialog with one field over the cached
@@ -126,33 +181,39 @@ export function CommandPalette({
   const apps = useQuery({ ...jobApplicationsQuery(), enabled: used });
   const rounds = useQuery({ ...allInterviewRoundsQuery(), enabled: used });
   const leads = useQuery({ ...leadsQuery(), enabled: used });
-  const appIdx = useMemo(() => timed(() => applicationIndex(apps.data ?? [])), [apps.data]);
-  const roundIdx = useMemo(
-    () => timed(() => roundIndex(rounds.data ?? [], apps.data ?? [])),
+  const appIdx = useBuiltLater(apps.data, applicationIndex);
+  const roundSource = useMemo(
+    () => (rounds.data && apps.data ? { rounds: rounds.data, apps: apps.data } : undefined),
     [rounds.data, apps.data],
   );
-  const leadIdx = useMemo(() => timed(() => leadIndex(leads.data ?? [])), [leads.data]);
+  const roundIdx = useBuiltLater(roundSource, roundsOf);
+  const leadIdx = useBuiltLater(leads.data, leadIndex);
 
   const [query, setQuery] = useState("");
   const blank = query.trim() === "";
-  const results = useMemo(
-    () => ({
-      apps: blank ? [] : appIdx.search(query),
-      rounds: blank ? [] : roundIdx.search(query),
-      leads: blank ? [] : leadIdx.search(query),
-      commands: commandIndex.search(query),
-    }),
-    [blank, query, appIdx, roundIdx, leadIdx],
-  );
-  const count = results.apps.length + results.rounds.length + results.leads.length + results.commands.length;
+  const results = useMemo(() => {
+    const none = { hits: [], total: 0 };
+    return {
+      apps: blank || !appIdx ? none : appIdx.find(query, GROUP_LIMIT),
+      rounds: blank || !roundIdx ? none : roundIdx.find(query, GROUP_LIMIT),
+      leads: blank || !leadIdx ? none : leadIdx.find(query, GROUP_LIMIT),
+      commands: commandIndex.find(query, GROUP_LIMIT),
+    };
+  }, [blank, query, appIdx, roundIdx, leadIdx]);
+  const count = results.apps.total + results.rounds.total + results.leads.total + results.commands.total;
 
   // What the chosen result does, run once the palette has closed and given
   // the focus back, so a dialog it opens returns the focus there too.
   const pending = useRef<(() => void) | null>(null);
   const opener = useRef<HTMLElement | null>(null);
+  // The latest handlers, for result lines kept from an earlier render.
+  const latest = useRef({ onOpenChange, onOpenApplication, onOpenLead });
+  useLayoutEffect(() => {
+    latest.current = { onOpenChange, onOpenApplication, onOpenLead };
+  });
   const choose = (action: () => void) => {
     pending.current = action;
-    onOpenChange(false);
+    latest.current.onOpenChange(false);
   };
 
   return (
@@ -198,59 +259,52 @@ export function CommandPalette({
             <Command.Empty className="py-6 text-center text-sm text-muted-foreground">No results</Command.Empty>
             <Group
               heading="Applications"
-              hits={results.apps}
+              result={results.apps}
               render={(hit) => (
-                <Command.Item
+                <RecordItem
                   key={hit.item.id}
                   value={`application-${hit.item.id}`}
-                  className={ITEM}
-                  onSelect={() => choose(() => onOpenApplication(hit.item))}
-                >
-                  <ResultLine
-                    hit={hit}
-                    name={`${hit.item.company_name} — ${hit.item.position}`}
-                    status={hit.item.status}
-                    kind="application"
-                  />
-                </Command.Item>
+                  hit={hit}
+                  name={`${hit.item.company_name} — ${hit.item.position}`}
+                  status={hit.item.status}
+                  kind="application"
+                  onSelect={() => choose(() => latest.current.onOpenApplication(hit.item))}
+                />
               )}
             />
             <Group
               heading="Interview rounds"
-              hits={results.rounds}
+              result={results.rounds}
               render={(hit) => (
-                <Command.Item
+                <RecordItem
                   key={hit.item.round.id}
                   value={`round-${hit.item.round.id}`}
-                  className={ITEM}
-                  onSelect={() => choose(() => onOpenApplication(hit.item.application))}
-                >
-                  <ResultLine
-                    hit={hit}
-                    name={`${hit.item.round.round_type} · ${hit.item.application.company_name} — ${hit.item.application.position}`}
-                    status={hit.item.application.status}
-                    kind="application"
-                  />
-                </Command.Item>
+                  hit={hit}
+                  name={`${hit.item.round.round_type} · ${hit.item.application.company_name} — ${hit.item.application.position}`}
+                  status={hit.item.application.status}
+                  kind="application"
+                  onSelect={() => choose(() => latest.current.onOpenApplication(hit.item.application))}
+                />
               )}
             />
             <Group
               heading="Leads"
-              hits={results.leads}
+              result={results.leads}
               render={(hit) => (
-                <Command.Item
+                <RecordItem
                   key={hit.item.id}
                   value={`lead-${hit.item.id}`}
-                  className={ITEM}
-                  onSelect={() => choose(() => onOpenLead(hit.item))}
-                >
-                  <ResultLine hit={hit} name={hit.item.business_name} status={hit.item.status} kind="lead" />
-                </Command.Item>
+                  hit={hit}
+                  name={hit.item.business_name}
+                  status={hit.item.status}
+                  kind="lead"
+                  onSelect={() => choose(() => latest.current.onOpenLead(hit.item))}
+                />
               )}
             />
             <Group
               heading="Commands"
-              hits={results.commands}
+              result={results.commands}
               render={(hit) => (
                 <Command.Item
                   key={hit.item.id}

@@ -59,3 +59,33 @@ describe("search", () => {
     expect(fold("Zürich ÉCOLE")).toBe("zurich ecole");
   });
 });
+
+describe("search while typing", () => {
+  // Words over a few letters, so typos and shared prefixes are common.
+  const letters = "akort1";
+  let seed = 7;
+  const rand = (n: number) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return (seed >> 8) % n;
+  };
+  const word = () => Array.from({ length: 2 + rand(6) }, () => letters[rand(letters.length)]).join("");
+  const many = Array.from({ length: 400 }, (_, i) => ({
+    item: i,
+    fields: [word() + " " + word(), word(), rand(3) === 0 ? "" : word() + " " + word()],
+    closed: rand(4) === 0,
+  }));
+
+  test("typing a query key by key, then erasing it, finds what a fresh index finds", () => {
+    const typed = new SearchIndex(many);
+    for (let q = 0; q < 30; q++) {
+      const query = Array.from({ length: 1 + rand(3) }, word).join(" ");
+      const lengths = Array.from({ length: 2 * query.length - 1 }, (_, k) => (k < query.length ? k + 1 : 2 * query.length - 1 - k));
+      for (const n of lengths) {
+        const prefix = query.slice(0, n);
+        const fresh = new SearchIndex(many);
+        expect(typed.find(prefix, 20), prefix).toEqual(fresh.find(prefix, 20));
+        expect(typed.matches(prefix), prefix).toEqual(fresh.matches(prefix));
+      }
+    }
+  }, 60_000);
+});
