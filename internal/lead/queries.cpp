@@ -14,8 +14,12 @@ constexpr std::string_view kGetLead = "GetLead";
 constexpr std::string_view kListLeads = "ListLeads";
 constexpr std::string_view kUpdateLead = "UpdateLead";
 constexpr std::string_view kDeleteLead = "DeleteLead";
-constexpr std::array<std::string_view, 5> kNames{kCreateLead, kGetLead, kListLeads, kUpdateLead,
-                                                 kDeleteLead};
+constexpr std::string_view kCreateStatusChange = "CreateStatusChange";
+constexpr std::string_view kListStatusChanges = "ListStatusChanges";
+constexpr std::string_view kListAllStatusChanges = "ListAllStatusChanges";
+constexpr std::array<std::string_view, 8> kNames{
+    kCreateLead,  kGetLead,           kListLeads,         kUpdateLead,
+    kDeleteLead,  kCreateStatusChange, kListStatusChanges, kListAllStatusChanges};
 
 template <typename R = Lead>
 R Scan(const db::Row& r) {
@@ -75,6 +79,25 @@ Result<Lead> Queries::UpdateLead(const UpdateLeadParams& p) {
 
 Result<int64_t> Queries::DeleteLead(int64_t id) {
   return db_->Exec(db::NamedQuery(kFile, kDeleteLead), {id});
+}
+
+Status Queries::CreateStatusChange(int64_t id, const NullableText& from, std::string_view to,
+                                   std::string_view changed_on) {
+  auto r = db_->Exec(db::NamedQuery(kFile, kCreateStatusChange),
+                     {id, db::Nullable(from), to, changed_on});
+  if (!r) return std::unexpected(r.error());
+  return {};
+}
+
+Result<std::vector<StatusChange>> Queries::ListStatusChanges(int64_t id) {
+  return db::QueryAll<StatusChange>(*db_, db::NamedQuery(kFile, kListStatusChanges), {id},
+                                    ScanStatusChange<>);
+}
+
+Status Queries::EachStatusChange(const db::RowSink<StatusChangeView>& each) {
+  return db_->Query(db::NamedQuery(kFile, kListAllStatusChanges), {}, [&](const db::Row& r) {
+    return each(ScanStatusChange<StatusChangeView>(r));
+  });
 }
 
 Status Queries::PrepareAll() { return db::PrepareNamed(*db_, kFile, kNames); }
