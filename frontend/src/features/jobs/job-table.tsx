@@ -1,6 +1,7 @@
 import { PencilIcon } from "lucide-react";
 import { useMemo, useState, type ReactNode } from "react";
 import { LoadFailure } from "@/components/load-failure";
+import { NoReplyBadge, NoReplyContext, useApplicationsWithoutReply } from "@/components/no-reply";
 import { DueDateBadge, StatusAgeBadge } from "@/components/status-badge";
 import {
   DataTable,
@@ -34,8 +35,9 @@ function cells(a: JobApplication): ReactNode {
       <span className="min-w-0">{platform === "" ? <Dash /> : <PlatformBadge platform={platform} />}</span>
       {city === "" ? <Dash /> : <EllipsisCell text={city} />}
       {locationType === "" ? <Dash /> : <EllipsisCell text={locationType} />}
-      <span className="min-w-0">
+      <span className="flex min-w-0 items-center gap-1 overflow-hidden">
         <StatusAgeBadge status={a.status} lastUpdate={text(a.last_update_date)} kind="application" />
+        <NoReplyBadge id={a.id} />
       </span>
       <EllipsisCell text={a.applied_date} />
       {priority === "" ? <Dash /> : <EllipsisCell text={priority} />}
@@ -62,6 +64,7 @@ export function JobTable({
   // Starts empty whenever the table is shown.
   const [query, setQuery] = useState("");
   const visible = useSearchFilter(apps.data, filtered, query, applicationIndex);
+  const noReply = useApplicationsWithoutReply(apps.data);
 
   if (apps.isError) {
     return (
@@ -81,6 +84,7 @@ export function JobTable({
       <div className="mt-2 mb-4">
         <StatusSummary statuses={APPLICATION_STATUSES} visible={visible} />
       </div>
+      <NoReplyContext value={noReply}>
       <DataTable
         columns={JOB_TABLE_COLUMNS}
         rows={visible}
@@ -102,6 +106,7 @@ export function JobTable({
           )
         }
       />
+      </NoReplyContext>
     </div>
   );
 }

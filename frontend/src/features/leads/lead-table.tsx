@@ -1,6 +1,7 @@
 import { PencilIcon } from "lucide-react";
 import { useMemo, useState, type ReactNode } from "react";
 import { LoadFailure } from "@/components/load-failure";
+import { NoReplyBadge, NoReplyContext, useLeadsWithoutReply } from "@/components/no-reply";
 import { DueDateBadge, StatusAgeBadge } from "@/components/status-badge";
 import {
   DataTable,
@@ -39,8 +40,9 @@ function cells(l: Lead): ReactNode {
     <>
       <EllipsisCell text={l.business_name} tooltip className="font-medium" />
       {optionalCell(text(l.category))}
-      <span className="min-w-0">
+      <span className="flex min-w-0 items-center gap-1 overflow-hidden">
         <StatusAgeBadge status={l.status} lastUpdate={text(l.last_update_date)} kind="lead" />
+        <NoReplyBadge id={l.id} />
       </span>
       {optionalCell(text(l.location))}
       {optionalCell(text(l.contact_handle))}
@@ -110,6 +112,7 @@ export function LeadTable({
   );
   const [query, setQuery] = useState("");
   const visible = useSearchFilter(leads.data, filtered, query, leadIndex);
+  const noReply = useLeadsWithoutReply(leads.data);
 
   if (leads.isError) {
     return (
@@ -134,6 +137,7 @@ export function LeadTable({
       <div className="mt-2 mb-4">
         <StatusSummary statuses={LEAD_STATUSES} visible={visible} />
       </div>
+      <NoReplyContext value={noReply}>
       <DataTable
         label="Leads"
         columns={LEAD_TABLE_COLUMNS}
@@ -155,6 +159,7 @@ export function LeadTable({
           )
         }
       />
+      </NoReplyContext>
     </div>
   );
 }
