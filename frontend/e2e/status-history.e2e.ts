@@ -52,4 +52,9 @@ test("two drags on the board are read back in the dialog's history; a silent app
     `Screening → Interview · ${longDate(localDate(0))} · 0 days in Screening`,
     "Interview for 0 days",
   ]);
-});
+
+  await page.keyboard.press("Escape");
+  await page.getByRole("group", { name: "Jobs" }).getByRole("button", { name: "Table" }).click();
+  await page.getByRole("button", { name: "Edit Quiet — Engineer" }).getByText("No reply · 30d").waitFor();
+  expect(await page.getByRole("button", { name: "Edit Acme — Engineer" }).getByText(/No reply/).count()).toBe(0);
+}, 60_000);

@@ -30,14 +30,16 @@ function cells(a: JobApplication): ReactNode {
   const next = text(a.next_action_date);
   return (
     <>
-      <EllipsisCell text={a.company_name} tooltip className="font-medium" />
+      <span className="flex min-w-0 items-center gap-1">
+        <EllipsisCell text={a.company_name} tooltip className="font-medium" />
+        <NoReplyBadge id={a.id} />
+      </span>
       <EllipsisCell text={a.position} tooltip />
       <span className="min-w-0">{platform === "" ? <Dash /> : <PlatformBadge platform={platform} />}</span>
       {city === "" ? <Dash /> : <EllipsisCell text={city} />}
       {locationType === "" ? <Dash /> : <EllipsisCell text={locationType} />}
-      <span className="flex min-w-0 items-center gap-1 overflow-hidden">
+      <span className="min-w-0">
         <StatusAgeBadge status={a.status} lastUpdate={text(a.last_update_date)} kind="application" />
-        <NoReplyBadge id={a.id} />
       </span>
       <EllipsisCell text={a.applied_date} />
       {priority === "" ? <Dash /> : <EllipsisCell text={priority} />}

@@ -38,11 +38,13 @@ function cells(l: Lead): ReactNode {
   const next = text(l.next_follow_up_date);
   return (
     <>
-      <EllipsisCell text={l.business_name} tooltip className="font-medium" />
-      {optionalCell(text(l.category))}
-      <span className="flex min-w-0 items-center gap-1 overflow-hidden">
-        <StatusAgeBadge status={l.status} lastUpdate={text(l.last_update_date)} kind="lead" />
+      <span className="flex min-w-0 items-center gap-1">
+        <EllipsisCell text={l.business_name} tooltip className="font-medium" />
         <NoReplyBadge id={l.id} />
+      </span>
+      {optionalCell(text(l.category))}
+      <span className="min-w-0">
+        <StatusAgeBadge status={l.status} lastUpdate={text(l.last_update_date)} kind="lead" />
       </span>
       {optionalCell(text(l.location))}
       {optionalCell(text(l.contact_handle))}
