@@ -1,5 +1,7 @@
-import { createContext, useContext, useMemo } from "react";
+import { HourglassIcon } from "lucide-react";
+import { createContext, useContext, useMemo, type ReactNode } from "react";
 import { Badge } from "@/components/ui/badge";
+import { cn } from "@/lib/utils";
 import { applicationsWithoutReply, leadsWithoutReply } from "@/lib/history";
 import { useAllInterviewRounds } from "@/lib/queries";
 import type { JobApplication, Lead } from "@/lib/records";
@@ -8,14 +10,32 @@ import { useToday } from "@/lib/use-today";
 /** The records flagged "No reply" in the view below: id → days of silence. */
 export const NoReplyContext = createContext<ReadonlyMap<number, number>>(new Map());
 
-/** The muted "No reply · 23d" badge of a flagged record; nothing otherwise. */
-export function NoReplyBadge({ id }: { id: number }) {
+/** The muted "No reply · 23d" badge of a flagged record; nothing otherwise.
+ * Compact, it shows an hourglass for the words (still read out and shown as
+ * its tooltip), for the narrow name column of the tables. */
+export function NoReplyBadge({ id, compact = false }: { id: number; compact?: boolean }) {
   const days = useContext(NoReplyContext).get(id);
   if (days === undefined) return null;
   return (
-    <Badge variant="outline" className="rounded-md font-mono text-muted-foreground" title={`No status change for ${days} days`}>
-      No reply · {days}d
+    <Badge
+      variant="outline"
+      className={cn("rounded-md font-mono text-muted-foreground", compact && "px-1.5")}
+      title={`No reply · ${days}d: no status change for ${days} days`}
+    >
+      {compact && <HourglassIcon aria-hidden="true" />}
+      <span className={cn(compact && "sr-only")}>No reply · </span>
+      {days}d
     </Badge>
+  );
+}
+
+/** A table cell's name with the compact No reply badge beside it. */
+export function NameWithNoReply({ id, children }: { id: number; children: ReactNode }) {
+  return (
+    <span className="flex min-w-0 items-center gap-1">
+      {children}
+      <NoReplyBadge id={id} compact />
+    </span>
   );
 }
 

@@ -1,7 +1,7 @@
 import { PencilIcon } from "lucide-react";
 import { useMemo, useState, type ReactNode } from "react";
 import { LoadFailure } from "@/components/load-failure";
-import { NoReplyBadge, NoReplyContext, useApplicationsWithoutReply } from "@/components/no-reply";
+import { NameWithNoReply, NoReplyContext, useApplicationsWithoutReply } from "@/components/no-reply";
 import { DueDateBadge, StatusAgeBadge } from "@/components/status-badge";
 import {
   DataTable,
@@ -30,10 +30,9 @@ function cells(a: JobApplication): ReactNode {
   const next = text(a.next_action_date);
   return (
     <>
-      <span className="flex min-w-0 items-center gap-1">
+      <NameWithNoReply id={a.id}>
         <EllipsisCell text={a.company_name} tooltip className="font-medium" />
-        <NoReplyBadge id={a.id} />
-      </span>
+      </NameWithNoReply>
       <EllipsisCell text={a.position} tooltip />
       <span className="min-w-0">{platform === "" ? <Dash /> : <PlatformBadge platform={platform} />}</span>
       {city === "" ? <Dash /> : <EllipsisCell text={city} />}

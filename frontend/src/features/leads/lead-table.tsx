@@ -1,7 +1,7 @@
 import { PencilIcon } from "lucide-react";
 import { useMemo, useState, type ReactNode } from "react";
 import { LoadFailure } from "@/components/load-failure";
-import { NoReplyBadge, NoReplyContext, useLeadsWithoutReply } from "@/components/no-reply";
+import { NameWithNoReply, NoReplyContext, useLeadsWithoutReply } from "@/components/no-reply";
 import { DueDateBadge, StatusAgeBadge } from "@/components/status-badge";
 import {
   DataTable,
@@ -38,10 +38,9 @@ function cells(l: Lead): ReactNode {
   const next = text(l.next_follow_up_date);
   return (
     <>
-      <span className="flex min-w-0 items-center gap-1">
+      <NameWithNoReply id={l.id}>
         <EllipsisCell text={l.business_name} tooltip className="font-medium" />
-        <NoReplyBadge id={l.id} />
-      </span>
+      </NameWithNoReply>
       {optionalCell(text(l.category))}
       <span className="min-w-0">
         <StatusAgeBadge status={l.status} lastUpdate={text(l.last_update_date)} kind="lead" />
