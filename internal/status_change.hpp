@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "internal/db/dbtx.hpp"
 #include "internal/nullable_text.hpp"
@@ -35,6 +36,32 @@ R ScanStatusChange(const db::Row& r) {
   c.ChangedOn = r.Text(4);
   c.ChangedAt = r.Text(5);
   return c;
+}
+
+// The statements of both entities' histories, each given its SQL text.
+
+// Inserts a row: record id went from `from` (nullopt for a new record) to
+// `to` on changed_on.
+inline Status InsertStatusChange(db::DBTX& db, std::string_view sql, int64_t id,
+                                 const NullableText& from, std::string_view to,
+                                 std::string_view changed_on) {
+  auto r = db.Exec(sql, {id, db::Nullable(from), to, changed_on});
+  if (!r) return std::unexpected(r.error());
+  return {};
+}
+
+// The rows of one record (sql takes its id).
+inline Result<std::vector<StatusChange>> ListStatusChanges(db::DBTX& db, std::string_view sql,
+                                                           int64_t id) {
+  return db::QueryAll<StatusChange>(db, sql, {id}, ScanStatusChange<>);
+}
+
+// Every row of sql handed to each as a view while the statement steps.
+inline Status EachStatusChange(db::DBTX& db, std::string_view sql,
+                               const db::RowSink<StatusChangeView>& each) {
+  return db.Query(sql, {}, [&](const db::Row& r) {
+    return each(ScanStatusChange<StatusChangeView>(r));
+  });
 }
 
 }  // namespace korvalo

@@ -83,21 +83,16 @@ Result<int64_t> Queries::DeleteLead(int64_t id) {
 
 Status Queries::CreateStatusChange(int64_t id, const NullableText& from, std::string_view to,
                                    std::string_view changed_on) {
-  auto r = db_->Exec(db::NamedQuery(kFile, kCreateStatusChange),
-                     {id, db::Nullable(from), to, changed_on});
-  if (!r) return std::unexpected(r.error());
-  return {};
+  return InsertStatusChange(*db_, db::NamedQuery(kFile, kCreateStatusChange), id, from, to,
+                            changed_on);
 }
 
 Result<std::vector<StatusChange>> Queries::ListStatusChanges(int64_t id) {
-  return db::QueryAll<StatusChange>(*db_, db::NamedQuery(kFile, kListStatusChanges), {id},
-                                    ScanStatusChange<>);
+  return korvalo::ListStatusChanges(*db_, db::NamedQuery(kFile, kListStatusChanges), id);
 }
 
 Status Queries::EachStatusChange(const db::RowSink<StatusChangeView>& each) {
-  return db_->Query(db::NamedQuery(kFile, kListAllStatusChanges), {}, [&](const db::Row& r) {
-    return each(ScanStatusChange<StatusChangeView>(r));
-  });
+  return korvalo::EachStatusChange(*db_, db::NamedQuery(kFile, kListAllStatusChanges), each);
 }
 
 Status Queries::PrepareAll() { return db::PrepareNamed(*db_, kFile, kNames); }
