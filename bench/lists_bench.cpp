@@ -1,4 +1,4 @@
-// The three whole-list operations through the bridge registry, from the call
+// The whole-list operations through the bridge registry, from the call
 // to the finished response body, against two floors measured in the same run:
 //   floor             the same SELECT (from the same queries.sql) stepped with
 //                     the SQLite C API, the same bytes written straight from
@@ -39,6 +39,7 @@ using korvalo::bridge::Registry;
 constexpr int kApps = 10000;
 constexpr int kRounds = 30000;
 constexpr int kLeads = 10000;
+constexpr int kChanges = 40000;  // four per application
 
 [[noreturn]] void Die(const std::string& what) {
   std::fprintf(stderr, "lists bench: %s\n", what.c_str());
@@ -50,7 +51,8 @@ void Must(const R& r, std::string_view what) {
   if (!r) Die(fmt::format("{}: {}", what, r.error().message));
 }
 
-enum class Col { kInt, kText, kNullable };
+// kNullable is a {String, Valid} object; kTextOrNull a string or null.
+enum class Col { kInt, kText, kNullable, kTextOrNull };
 struct Column {
   const char* key;
   Col kind;
@@ -131,6 +133,20 @@ const ListCase kLeadsCase{"korvalo/internal/lead.Handler.ListLeads",
                            {"updated_at", Col::kText}},
                           kLeads};
 
+const ListCase kChangesCase{
+    "korvalo/internal/jobapplication.Handler.ListAllApplicationStatusChanges",
+    "jobapplication/queries.sql",
+    "ListAllStatusChanges",
+    "application_status_changes",
+    "id ASC",
+    {{"id", Col::kInt},
+     {"job_application_id", Col::kInt},
+     {"from_status", Col::kTextOrNull},
+     {"to_status", Col::kText},
+     {"changed_on", Col::kText},
+     {"changed_at", Col::kText}},
+    kChanges};
+
 // SQLite's own JSON: json_group_array(json_object(...)) with the same keys,
 // the nested {String, Valid} objects and the same ORDER BY.
 std::string GroupArraySql(const ListCase& c) {
@@ -191,6 +207,19 @@ void Seed(const std::string& path) {
                {int64_t{1 + i % kApps}, fmt::format("2025-{:02d}-{:02d}", 1 + i % 12, 1 + i % 28)}),
            "insert a round");
     }
+    // Each application's path: created in Applied, then three changes.
+    constexpr const char* kPath[] = {nullptr, "Applied", "Screening", "Interview", "Offer"};
+    for (int i = 0; i < kChanges; ++i) {
+      const int step = i % 4;
+      Must(conn->Exec("INSERT INTO application_status_changes (job_application_id, from_status, "
+                      "to_status, changed_on) VALUES (?, ?, ?, ?)",
+                      {int64_t{1 + i / 4},
+                       kPath[step] == nullptr ? korvalo::db::Param(nullptr)
+                                              : korvalo::db::Param(std::string_view(kPath[step])),
+                       std::string_view(kPath[step + 1]),
+                       fmt::format("2025-{:02d}-{:02d}", 1 + (i / 4) % 12, 1 + step * 7)}),
+           "insert a status change");
+    }
     for (int i = 0; i < kLeads; ++i) {
       Must(conn->Exec("INSERT INTO leads (business_name, category, location, contact_channel, "
                       "contact_handle, source, project_type, status, deal_value, "
@@ -202,7 +231,7 @@ void Seed(const std::string& path) {
            "insert a lead");
     }
     Must(conn->ExecScript("COMMIT"), "commit");
-    for (const ListCase* c : {&kAppsCase, &kRoundsCase, &kLeadsCase}) {
+    for (const ListCase* c : {&kAppsCase, &kRoundsCase, &kLeadsCase, &kChangesCase}) {
       int64_t n = -1;
       Must(conn->QueryRow(fmt::format("SELECT COUNT(*) FROM {}", c->table), {},
                           [&](const korvalo::db::Row& r) -> korvalo::Status {
@@ -237,6 +266,14 @@ void WriteRows(sqlite3_stmt* stmt, const ListCase& c,
       const auto n = static_cast<rapidjson::SizeType>(sqlite3_column_bytes(stmt, i));
       if (col.kind == Col::kText) {
         w.String(text != nullptr ? text : "", n);
+        continue;
+      }
+      if (col.kind == Col::kTextOrNull) {
+        if (null) {
+          w.Null();
+        } else {
+          w.String(text, n);
+        }
         continue;
       }
       w.StartObject();
@@ -384,10 +421,13 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  for (const ListCase* c : {&kAppsCase, &kRoundsCase, &kLeadsCase}) CheckSameBytes(*c);
+  for (const ListCase* c : {&kAppsCase, &kRoundsCase, &kLeadsCase, &kChangesCase}) {
+    CheckSameBytes(*c);
+  }
   Register("ListJobApplications_10k", kAppsCase);
   Register("ListAllInterviewRounds_30k", kRoundsCase);
   Register("ListLeads_10k", kLeadsCase);
+  Register("ListAllApplicationStatusChanges_40k", kChangesCase);
   // Ours and the floors alternate, so a busy moment of the machine lands on
   // all of them; medians of the repetitions decide.
   std::string interleave = "--benchmark_enable_random_interleaving=true";
@@ -398,6 +438,8 @@ int main(int argc, char** argv) {
       {"ListJobApplications_10k", "ListJobApplications in process vs row-writer floor", 1.3},
       {"ListAllInterviewRounds_30k", "ListAllInterviewRounds in process vs row-writer floor", 1.3},
       {"ListLeads_10k", "ListLeads in process vs row-writer floor", 1.3},
+      {"ListAllApplicationStatusChanges_40k",
+       "ListAllApplicationStatusChanges in process vs row-writer floor", 1.3},
   };
   return korvalo::bench::RunWithRatios(n, args.data(), goals);
 }

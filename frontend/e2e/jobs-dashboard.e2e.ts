@@ -35,8 +35,9 @@ async function openDashboard(options: Parameters<typeof k.open>[0] = {}) {
   const page = await k.open(options);
   page.setDefaultTimeout(15_000);
   await card(page, "Needs attention").waitFor();
-  // The charts draw once their boxes are measured.
-  await page.waitForFunction(() => document.querySelectorAll("[data-slot=chart] svg.recharts-surface").length === 4);
+  // The charts draw once their boxes are measured (the history cards below
+  // may add theirs).
+  await page.waitForFunction(() => document.querySelectorAll("[data-slot=chart] svg.recharts-surface").length >= 4);
   return page;
 }
 

@@ -126,6 +126,41 @@ TEST_F(BridgeTest, RecordJsonShapeAndKeyOrder) {
   EXPECT_EQ(Call(kRounds, "DeleteInterviewRound", "[1]").body, "null");
 }
 
+// Status histories: plain null for the first row's from_status, the record's
+// id only in the lists of every record, null for none.
+TEST_F(BridgeTest, StatusChangeJsonShapeAndKeyOrder) {
+  EXPECT_EQ(Call(kJobs, "ListStatusChanges", "[1]").body, "null");
+  EXPECT_EQ(Call(kJobs, "ListAllApplicationStatusChanges", "[]").body, "null");
+  EXPECT_EQ(Call(kLeads, "ListStatusChanges", "[1]").body, "null");
+  EXPECT_EQ(Call(kLeads, "ListAllLeadStatusChanges", "[]").body, "null");
+  ASSERT_TRUE(pool_->Exec(
+      "INSERT INTO job_applications (company_name, position, status, applied_date) VALUES "
+      "('A', 'P', 'Screening', '2025-01-01')",
+      {}));
+  ASSERT_TRUE(pool_->Exec(
+      "INSERT INTO application_status_changes (job_application_id, from_status, to_status, "
+      "changed_on, changed_at) VALUES (1, NULL, 'Applied', '2025-01-01', "
+      "'2025-01-01T08:00:00.000Z'), (1, 'Applied', 'Screening', '2025-01-09', "
+      "'2025-01-09T08:00:00.000Z')",
+      {}));
+  const std::string first =
+      R"("from_status":null,"to_status":"Applied","changed_on":"2025-01-01",)"
+      R"("changed_at":"2025-01-01T08:00:00.000Z"})";
+  const std::string second =
+      R"("from_status":"Applied","to_status":"Screening","changed_on":"2025-01-09",)"
+      R"("changed_at":"2025-01-09T08:00:00.000Z"})";
+  EXPECT_EQ(Call(kJobs, "ListStatusChanges", "[1]").body,
+            R"([{"id":1,)" + first + R"(,{"id":2,)" + second + "]");
+  EXPECT_EQ(Call(kJobs, "ListAllApplicationStatusChanges", "[]").body,
+            R"([{"id":1,"job_application_id":1,)" + first +
+                R"(,{"id":2,"job_application_id":1,)" + second + "]");
+  auto lead = Call(kLeads, "CreateLead", R"([{"BusinessName":"B","Status":"Won"}])");
+  ASSERT_EQ(lead.status, 200) << lead.body;
+  auto all = Call(kLeads, "ListAllLeadStatusChanges", "[]");
+  EXPECT_TRUE(all.body.starts_with(R"([{"id":1,"lead_id":1,"from_status":null,"to_status":"Won",)"))
+      << all.body;
+}
+
 TEST_F(BridgeTest, BadCallsGetClearErrorsAndWriteNothing) {
   struct Case {
     const char* name;

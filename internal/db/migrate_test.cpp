@@ -15,16 +15,18 @@ namespace {
 using testing::ReadFile;
 using testing::TempDir;
 
-// Migrates a new database to version 4 only, as an older build left it.
-std::unique_ptr<Pool> OpenAtVersion4(const std::string& path) {
+// Migrates a new database to the given version only, as an older build left it.
+std::unique_ptr<Pool> OpenAtVersion(const std::string& path, size_t version) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   auto pool = std::make_unique<Pool>(path);
   auto ms = CollectMigrations(embed::Migrations());
-  ms->resize(4);
+  ms->resize(version);
   Migrator m(*pool, std::move(*ms));
   EXPECT_TRUE(m.Up());
   return pool;
 }
+
+std::unique_ptr<Pool> OpenAtVersion4(const std::string& path) { return OpenAtVersion(path, 4); }
 
 std::vector<std::string> Backups(const std::string& dir) {
   std::vector<std::string> out;
@@ -46,7 +48,7 @@ std::string Dump(Pool& pool, std::string_view sql) {
   return out;
 }
 
-TEST(Open, NewFileEndsAtVersion5WithSixRowsAndNoBackup) {
+TEST(Open, NewFileEndsAtVersion6WithSevenRowsAndNoBackup) {
   TempDir dir;
   std::string path = dir.Path("cfg/korvalo/korvalo.db");
   auto pool = Open(path);
@@ -54,7 +56,7 @@ TEST(Open, NewFileEndsAtVersion5WithSixRowsAndNoBackup) {
   EXPECT_EQ(Dump(**pool,
                  "SELECT id || ':' || version_id || ':' || is_applied FROM "
                  "goose_db_version ORDER BY id"),
-            "1:0:1\n2:1:1\n3:2:1\n4:3:1\n5:4:1\n6:5:1\n");
+            "1:0:1\n2:1:1\n3:2:1\n4:3:1\n5:4:1\n6:5:1\n7:6:1\n");
   EXPECT_TRUE(Backups(dir.Path("cfg/korvalo")).empty());
   struct stat st {};
   ASSERT_EQ(stat(dir.Path("cfg/korvalo").c_str(), &st), 0);
@@ -84,7 +86,7 @@ TEST(Open, SimultaneousOpensOfANewFileAllSucceed) {
     auto pool = Open(path);
     ASSERT_TRUE(pool) << pool.error().message;
     EXPECT_EQ(Dump(**pool, "SELECT group_concat(version_id) FROM goose_db_version"),
-              "0,1,2,3,4,5\n");
+              "0,1,2,3,4,5,6\n");
     EXPECT_TRUE(Backups(dir.Path("cfg/korvalo")).empty());
   }
 }
@@ -110,7 +112,7 @@ TEST(Open, FileFromALaterBuildIsUsedUnchanged) {
     auto pool = Open(path);
     ASSERT_TRUE(pool);
     ASSERT_TRUE(
-        (*pool)->Exec("INSERT INTO goose_db_version (version_id, is_applied) VALUES (6, 1)", {}));
+        (*pool)->Exec("INSERT INTO goose_db_version (version_id, is_applied) VALUES (7, 1)", {}));
     (*pool)->Close();
   }
   std::string before = ReadFile(path);
@@ -174,6 +176,73 @@ TEST(Open, UpgradesVersion4WithOneExactBackup) {
   // Foreign keys are back on: deleting an application cascades.
   ASSERT_TRUE((*pool)->Exec("DELETE FROM job_applications WHERE id = 3", {}));
   EXPECT_EQ(Dump(**pool, "SELECT COUNT(*) FROM interview_rounds"), "1\n");
+}
+
+// Version 5 to 6 adds the status histories: one first row per existing
+// record, applications on their applied date, leads on the local date they
+// were created (noon UTC here, the same date in any time zone within 11
+// hours), and leaves the record tables as they were.
+TEST(Open, UpgradesVersion5WithOneFirstStatusRowPerRecord) {
+  struct Case {
+    const char* name;
+    const char* seed;  // run on the version 5 file
+    const char* want_applications;
+    const char* want_leads;
+  };
+  const Case cases[] = {
+      {"empty", "", "", ""},
+      {"records",
+       "INSERT INTO job_applications (id, company_name, position, status, applied_date, "
+       "last_update_date, created_at, updated_at) VALUES "
+       "(4, 'A', 'Dev', 'Interview', '2025-01-10', '2025-02-01', '2025-01-11T08:00:00.000Z', "
+       "'2025-02-01T09:00:00.000Z'),"
+       "(2, 'B', 'Ops', 'Applied', '2025-01-05', '2025-01-05', '2025-01-06T08:00:00.000Z', "
+       "'2025-01-06T08:00:00.000Z');"
+       "INSERT INTO interview_rounds (job_application_id, round_type) VALUES (4, 'HR');"
+       "INSERT INTO leads (id, business_name, status, last_update_date, created_at, updated_at) "
+       "VALUES (7, 'Cafe', 'Won', '2025-03-09', '2025-03-02T12:00:00.000Z', "
+       "'2025-03-09T12:00:00.000Z');",
+       "2|-|Applied|2025-01-05|2025-01-06T08:00:00.000Z\n"
+       "4|-|Interview|2025-01-10|2025-01-11T08:00:00.000Z\n",
+       "7|-|Won|2025-03-02|2025-03-02T12:00:00.000Z\n"},
+  };
+  const char* records =
+      "SELECT group_concat(id || status || applied_date || last_update_date || created_at || "
+      "updated_at) FROM job_applications UNION ALL SELECT group_concat(id || status || "
+      "last_update_date || created_at || updated_at) FROM leads UNION ALL "
+      "SELECT COUNT(*) FROM interview_rounds";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = dir.Path("korvalo.db");
+    std::string before_records;
+    {
+      auto v5 = OpenAtVersion(path, 5);
+      BorrowedConnection conn = *v5->Acquire();
+      ASSERT_TRUE(conn.ExecScript(c.seed));
+      before_records = Dump(*v5, records);
+    }
+    std::string before = ReadFile(path);
+    for (int start = 0; start < 2; ++start) {
+      auto pool = Open(path);
+      ASSERT_TRUE(pool) << pool.error().message;
+      (*pool)->Close();
+    }
+    auto backups = Backups(dir.Path());
+    ASSERT_EQ(backups.size(), 1u);  // the second start found nothing pending
+    EXPECT_EQ(ReadFile(backups[0]), before);
+    Pool p(path);
+    EXPECT_EQ(Dump(p, "SELECT MAX(version_id) FROM goose_db_version"), "6\n");
+    EXPECT_EQ(Dump(p, records), before_records);
+    const char* history =
+        " || '|' || IFNULL(from_status, '-') || '|' || to_status || '|' || changed_on || '|' "
+        "|| changed_at FROM ";
+    EXPECT_EQ(Dump(p, std::string("SELECT job_application_id") + history +
+                          "application_status_changes ORDER BY id"),
+              c.want_applications);
+    EXPECT_EQ(Dump(p, std::string("SELECT lead_id") + history + "lead_status_changes ORDER BY id"),
+              c.want_leads);
+  }
 }
 
 TEST(Open, FailedRebuildLeavesVersion4Intact) {

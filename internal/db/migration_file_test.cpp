@@ -95,7 +95,7 @@ TEST(SplitStatements, Cases) {
 TEST(SplitStatements, PackedFilesSplit) {
   auto ms = CollectMigrations(embed::Migrations());
   ASSERT_TRUE(ms) << ms.error().message;
-  ASSERT_EQ(ms->size(), 5u);
+  ASSERT_EQ(ms->size(), 6u);
   for (size_t i = 0; i < ms->size(); ++i) {
     EXPECT_EQ((*ms)[i].version, static_cast<int64_t>(i + 1));
     for (bool up : {true, false}) {

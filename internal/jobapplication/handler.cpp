@@ -3,6 +3,7 @@
 #include <array>
 
 #include "internal/bridge/bind.hpp"
+#include "internal/bridge/status_change_json.hpp"
 
 namespace korvalo::jobapplication {
 namespace {
@@ -97,6 +98,12 @@ void Handler::Register(bridge::Registry& r) {
   b.Bind("ListJobApplications", &Handler::ListJobApplications, WriteJobApplication);
   b.Bind("UpdateJobApplication", &Handler::UpdateJobApplication, WriteJobApplication);
   b.Bind("DeleteJobApplication", &Handler::DeleteJobApplication);
+  b.Bind("ListStatusChanges", &Handler::ListStatusChanges,
+         [](bridge::JsonWriter& w, const auto& c) { bridge::WriteStatusChange(w, c); });
+  b.Bind("ListAllApplicationStatusChanges", &Handler::ListAllApplicationStatusChanges,
+         [](bridge::JsonWriter& w, const auto& c) {
+           bridge::WriteStatusChange(w, c, "job_application_id");
+         });
 }
 
 }  // namespace korvalo::jobapplication

@@ -23,8 +23,17 @@ class Handler {
     return s_->Update(id, in);
   }
   Status DeleteJobApplication(int64_t id) { return s_->Delete(id); }
+  // One application's status changes, oldest first.
+  Result<std::vector<StatusChange>> ListStatusChanges(int64_t id) {
+    return s_->ListStatusChanges(id);
+  }
+  // Every application's status changes (the dashboard), read row by row as
+  // they are written.
+  bridge::Rows<StatusChangeView> ListAllApplicationStatusChanges() {
+    return {[this](const auto& each) { return s_->EachStatusChange(each); }};
+  }
 
-  // Binds the four operations as "korvalo/internal/jobapplication.Handler.<Op>".
+  // Binds the operations as "korvalo/internal/jobapplication.Handler.<Op>".
   void Register(bridge::Registry& r);
 
  private:

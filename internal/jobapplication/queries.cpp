@@ -14,9 +14,13 @@ constexpr std::string_view kGetJobApplication = "GetJobApplication";
 constexpr std::string_view kListJobApplications = "ListJobApplications";
 constexpr std::string_view kUpdateJobApplication = "UpdateJobApplication";
 constexpr std::string_view kDeleteJobApplication = "DeleteJobApplication";
-constexpr std::array<std::string_view, 5> kNames{kCreateJobApplication, kGetJobApplication,
-                                                 kListJobApplications, kUpdateJobApplication,
-                                                 kDeleteJobApplication};
+constexpr std::string_view kCreateStatusChange = "CreateStatusChange";
+constexpr std::string_view kListStatusChanges = "ListStatusChanges";
+constexpr std::string_view kListAllStatusChanges = "ListAllStatusChanges";
+constexpr std::array<std::string_view, 8> kNames{
+    kCreateJobApplication, kGetJobApplication,  kListJobApplications,
+    kUpdateJobApplication, kDeleteJobApplication, kCreateStatusChange,
+    kListStatusChanges,    kListAllStatusChanges};
 
 // Columns in record order, city last.
 template <typename R = JobApplication>
@@ -105,6 +109,20 @@ Result<JobApplication> Queries::UpdateJobApplication(const UpdateJobApplicationP
 
 Result<int64_t> Queries::DeleteJobApplication(int64_t id) {
   return db_->Exec(db::NamedQuery(kFile, kDeleteJobApplication), {id});
+}
+
+Status Queries::CreateStatusChange(int64_t id, const NullableText& from, std::string_view to,
+                                   std::string_view changed_on) {
+  return InsertStatusChange(*db_, db::NamedQuery(kFile, kCreateStatusChange), id, from, to,
+                            changed_on);
+}
+
+Result<std::vector<StatusChange>> Queries::ListStatusChanges(int64_t id) {
+  return korvalo::ListStatusChanges(*db_, db::NamedQuery(kFile, kListStatusChanges), id);
+}
+
+Status Queries::EachStatusChange(const db::RowSink<StatusChangeView>& each) {
+  return korvalo::EachStatusChange(*db_, db::NamedQuery(kFile, kListAllStatusChanges), each);
 }
 
 Status Queries::PrepareAll() { return db::PrepareNamed(*db_, kFile, kNames); }

@@ -29,3 +29,18 @@ RETURNING id, company_name, position, source_platform, job_url, location_type, e
 -- name: DeleteJobApplication
 DELETE FROM job_applications
 WHERE id = ?;
+
+-- name: CreateStatusChange
+INSERT INTO application_status_changes (job_application_id, from_status, to_status, changed_on)
+VALUES (?, ?, ?, ?);
+
+-- name: ListStatusChanges
+SELECT id, job_application_id, from_status, to_status, changed_on, changed_at
+FROM application_status_changes
+WHERE job_application_id = ?
+ORDER BY id;
+
+-- name: ListAllStatusChanges
+SELECT id, job_application_id, from_status, to_status, changed_on, changed_at
+FROM application_status_changes
+ORDER BY id;

@@ -70,9 +70,10 @@ Status Validate(const CreateInput& in) {
 
 Result<JobApplication> Service::Create(const CreateInput& in) {
   if (auto s = Validate(in); !s) return std::unexpected(s.error());
-  auto r = q_->CreateJobApplication(Params(in, in.AppliedDate));
-  if (!r) return FailWrapped("create job application", r.error());
-  return r;
+  // The first row is dated like last_update_date: the applied date.
+  return CreateWithFirstStatus(*q_, "create job application", in.AppliedDate, [&](Queries& q) {
+    return q.CreateJobApplication(Params(in, in.AppliedDate));
+  });
 }
 
 Result<std::vector<JobApplication>> Service::List() {
@@ -94,6 +95,18 @@ Result<JobApplication> Service::Update(int64_t id, const CreateInput& in) {
       [&](Queries& q, std::string last_update) {
         return q.UpdateJobApplication({Params(in, std::move(last_update)), id});
       });
+}
+
+Result<std::vector<StatusChange>> Service::ListStatusChanges(int64_t id) {
+  auto r = q_->ListStatusChanges(id);
+  if (!r) return FailWrapped(fmt::format("list status changes of job application {}", id), r.error());
+  return r;
+}
+
+Status Service::EachStatusChange(const db::RowSink<StatusChangeView>& each) {
+  auto s = q_->EachStatusChange(each);
+  if (!s) return FailWrapped("list status changes of job applications", s.error());
+  return {};
 }
 
 Status Service::Delete(int64_t id) {

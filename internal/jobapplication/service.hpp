@@ -50,7 +50,13 @@ class Service {
   // Replaces the whole row; last_update_date moves to today only when the
   // status changes.
   Result<JobApplication> Update(int64_t id, const CreateInput& in);
-  // Deleting an id that no row has succeeds; the rounds go with the row.
+  // The status changes of application id, oldest first (none for an
+  // unknown id).
+  Result<std::vector<StatusChange>> ListStatusChanges(int64_t id);
+  // Every application's status changes, oldest first, row by row as views.
+  Status EachStatusChange(const db::RowSink<StatusChangeView>& each);
+  // Deleting an id that no row has succeeds; the rounds and the status
+  // changes go with the row.
   Status Delete(int64_t id);
 
  private:

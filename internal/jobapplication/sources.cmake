@@ -9,4 +9,5 @@ list(APPEND KORVALO_BRIDGE_SOURCES
 )
 list(APPEND KORVALO_TEST_SOURCES
   internal/jobapplication/service_test.cpp
+  internal/jobapplication/status_history_test.cpp
 )

@@ -85,9 +85,14 @@ Result<ImportResult> Service::ImportCSV(std::string_view data, ImportControl* co
     p.ProjectType = OptionalField(rec[6]);
     p.Status = "Scraped";
     p.LastUpdateDate = today;
-    // Deliberately no transaction: each lead commits on its own, so the ones
-    // inserted stay whatever happens to later records.
-    auto created = q_->CreateLead(p);
+    // Deliberately no transaction around the import: each lead commits on its
+    // own with its first status-change row, so the ones inserted stay
+    // whatever happens to later records.
+    Status created = q_->InImmediateTx([&](Queries& q) -> Status {
+      auto lead = q.CreateLead(p);
+      if (!lead) return std::unexpected(lead.error());
+      return q.CreateStatusChange(lead->ID, std::nullopt, p.Status, today);
+    });
     if (!created) {
       result.Skipped.Add(row, created.error().message);
       continue;

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "internal/bridge/bind.hpp"
+#include "internal/bridge/status_change_json.hpp"
 #include "internal/sys/file.hpp"
 
 namespace korvalo::lead {
@@ -190,6 +191,10 @@ void Handler::Register(bridge::Registry& r) {
   b.Bind("ListLeads", &Handler::ListLeads, WriteLead);
   b.Bind("UpdateLead", &Handler::UpdateLead, WriteLead);
   b.Bind("DeleteLead", &Handler::DeleteLead);
+  b.Bind("ListStatusChanges", &Handler::ListStatusChanges,
+         [](bridge::JsonWriter& w, const auto& c) { bridge::WriteStatusChange(w, c); });
+  b.Bind("ListAllLeadStatusChanges", &Handler::ListAllLeadStatusChanges,
+         [](bridge::JsonWriter& w, const auto& c) { bridge::WriteStatusChange(w, c, "lead_id"); });
   b.Bind("ImportLeadsFromCSV", &Handler::ImportLeadsFromCSV, WriteImportResult);
   b.Bind("ImportProgress", &Handler::ImportProgress, WriteProgress);
   b.Bind("StopImport", &Handler::StopImport);

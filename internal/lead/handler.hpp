@@ -27,6 +27,15 @@ class Handler {
   }
   Result<Lead> UpdateLead(int64_t id, const UpdateInput& in) { return s_->Update(id, in); }
   Status DeleteLead(int64_t id) { return s_->Delete(id); }
+  // One lead's status changes, oldest first.
+  Result<std::vector<StatusChange>> ListStatusChanges(int64_t id) {
+    return s_->ListStatusChanges(id);
+  }
+  // Every lead's status changes (the dashboard), read row by row as they
+  // are written.
+  bridge::Rows<StatusChangeView> ListAllLeadStatusChanges() {
+    return {[this](const auto& each) { return s_->EachStatusChange(each); }};
+  }
 
   // Asks for a CSV file, imports it with Service::ImportCSV and reports the
   // outcome in a message box, returning once the user has closed it. A

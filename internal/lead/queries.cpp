@@ -14,8 +14,12 @@ constexpr std::string_view kGetLead = "GetLead";
 constexpr std::string_view kListLeads = "ListLeads";
 constexpr std::string_view kUpdateLead = "UpdateLead";
 constexpr std::string_view kDeleteLead = "DeleteLead";
-constexpr std::array<std::string_view, 5> kNames{kCreateLead, kGetLead, kListLeads, kUpdateLead,
-                                                 kDeleteLead};
+constexpr std::string_view kCreateStatusChange = "CreateStatusChange";
+constexpr std::string_view kListStatusChanges = "ListStatusChanges";
+constexpr std::string_view kListAllStatusChanges = "ListAllStatusChanges";
+constexpr std::array<std::string_view, 8> kNames{
+    kCreateLead,  kGetLead,           kListLeads,         kUpdateLead,
+    kDeleteLead,  kCreateStatusChange, kListStatusChanges, kListAllStatusChanges};
 
 template <typename R = Lead>
 R Scan(const db::Row& r) {
@@ -75,6 +79,20 @@ Result<Lead> Queries::UpdateLead(const UpdateLeadParams& p) {
 
 Result<int64_t> Queries::DeleteLead(int64_t id) {
   return db_->Exec(db::NamedQuery(kFile, kDeleteLead), {id});
+}
+
+Status Queries::CreateStatusChange(int64_t id, const NullableText& from, std::string_view to,
+                                   std::string_view changed_on) {
+  return InsertStatusChange(*db_, db::NamedQuery(kFile, kCreateStatusChange), id, from, to,
+                            changed_on);
+}
+
+Result<std::vector<StatusChange>> Queries::ListStatusChanges(int64_t id) {
+  return korvalo::ListStatusChanges(*db_, db::NamedQuery(kFile, kListStatusChanges), id);
+}
+
+Status Queries::EachStatusChange(const db::RowSink<StatusChangeView>& each) {
+  return korvalo::EachStatusChange(*db_, db::NamedQuery(kFile, kListAllStatusChanges), each);
 }
 
 Status Queries::PrepareAll() { return db::PrepareNamed(*db_, kFile, kNames); }

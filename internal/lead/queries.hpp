@@ -10,6 +10,7 @@
 #include "internal/db/dbtx.hpp"
 #include "internal/error.hpp"
 #include "internal/nullable_text.hpp"
+#include "internal/status_change.hpp"
 
 namespace korvalo::lead {
 
@@ -69,6 +70,15 @@ class Queries {
   Status EachLead(const db::RowSink<LeadView>& each);
   Result<Lead> UpdateLead(const UpdateLeadParams& p);
   Result<int64_t> DeleteLead(int64_t id);
+  // Records that lead id went from `from` (nullopt when it was just created)
+  // to `to` on the local date changed_on.
+  Status CreateStatusChange(int64_t id, const NullableText& from, std::string_view to,
+                            std::string_view changed_on);
+  // The status changes of lead id, oldest first.
+  Result<std::vector<StatusChange>> ListStatusChanges(int64_t id);
+  // Every lead's status changes, oldest first, as views while the statement
+  // steps.
+  Status EachStatusChange(const db::RowSink<StatusChangeView>& each);
   // Compiles every statement these Queries run (see db::PrepareNamed).
   Status PrepareAll();
   // A Queries whose statements run inside tx.

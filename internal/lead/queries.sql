@@ -26,3 +26,18 @@ RETURNING id, business_name, category, location, contact_channel, contact_handle
 -- name: DeleteLead
 DELETE FROM leads
 WHERE id = ?;
+
+-- name: CreateStatusChange
+INSERT INTO lead_status_changes (lead_id, from_status, to_status, changed_on)
+VALUES (?, ?, ?, ?);
+
+-- name: ListStatusChanges
+SELECT id, lead_id, from_status, to_status, changed_on, changed_at
+FROM lead_status_changes
+WHERE lead_id = ?
+ORDER BY id;
+
+-- name: ListAllStatusChanges
+SELECT id, lead_id, from_status, to_status, changed_on, changed_at
+FROM lead_status_changes
+ORDER BY id;

@@ -50,9 +50,9 @@ Status Validate(const CreateInput& in) {
 
 Result<Lead> Service::Create(const CreateInput& in) {
   if (auto s = Validate(in); !s) return std::unexpected(s.error());
-  auto r = q_->CreateLead(Params(in, sys::Today()));
-  if (!r) return FailWrapped("create lead", r.error());
-  return r;
+  const std::string today = sys::Today();
+  return CreateWithFirstStatus(*q_, "create lead", today,
+                               [&](Queries& q) { return q.CreateLead(Params(in, today)); });
 }
 
 Result<std::vector<Lead>> Service::List() {
@@ -73,6 +73,18 @@ Result<Lead> Service::Update(int64_t id, const UpdateInput& in) {
                               [&](Queries& q, std::string last_update) {
                                 return q.UpdateLead({Params(in, std::move(last_update)), id});
                               });
+}
+
+Result<std::vector<StatusChange>> Service::ListStatusChanges(int64_t id) {
+  auto r = q_->ListStatusChanges(id);
+  if (!r) return FailWrapped(fmt::format("list status changes of lead {}", id), r.error());
+  return r;
+}
+
+Status Service::EachStatusChange(const db::RowSink<StatusChangeView>& each) {
+  auto s = q_->EachStatusChange(each);
+  if (!s) return FailWrapped("list status changes of leads", s.error());
+  return {};
 }
 
 Status Service::Delete(int64_t id) {

@@ -63,12 +63,18 @@ class Service {
   // Replaces the whole row; last_update_date moves to today only when the
   // status changes.
   Result<Lead> Update(int64_t id, const UpdateInput& in);
+  // The status changes of lead id, oldest first (none for an unknown id).
+  Result<std::vector<StatusChange>> ListStatusChanges(int64_t id);
+  // Every lead's status changes, oldest first, row by row as views.
+  Status EachStatusChange(const db::RowSink<StatusChangeView>& each);
+  // Deleting a lead deletes its status changes.
   Status Delete(int64_t id);
 
   // Imports leads from the bytes of a CSV file (csv_import.cpp): the header
   // must match kImportHeader; every further record becomes a lead with status
-  // "Scraped" and today's date, inserted by its own statement (each commits on
-  // its own, so leads inserted before a failure stay). Records that cannot be
+  // "Scraped" and today's date, inserted with its first status-change row by
+  // its own transaction (each commits on its own, so leads inserted before a
+  // failure stay). Records that cannot be
   // imported are skipped with a reason. Fails only when the header cannot be
   // read ("read csv header: ...") or does not match ("csv header must be
   // exactly: ..."); then nothing was written. With a control, the import

@@ -133,3 +133,42 @@ TEST_F(LeadServiceTest, ListNewestFirstTiesByHigherId) {
 
 }  // namespace
 }  // namespace korvalo::lead
+
+namespace korvalo::lead {
+namespace {
+
+// Every path that writes a lead writes its status history in the same
+// transaction: create, a change (not a same-status save), each imported lead
+// (on the import's one date), and deleting a lead takes its rows along.
+TEST_F(LeadServiceTest, StatusHistoryOfEveryPath) {
+  struct tm tm {};
+  tm.tm_year = 125, tm.tm_mon = 3, tm.tm_mday = 2, tm.tm_hour = 12, tm.tm_isdst = -1;
+  sys::ClockPin pin(std::chrono::system_clock::from_time_t(mktime(&tm)));
+  auto a = s_->Create(Valid());
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(s_->Update(a->ID, Valid()));
+  CreateInput won = Valid();
+  won.Status = "Won";
+  ASSERT_TRUE(s_->Update(a->ID, won));
+  auto imported = s_->ImportCSV(
+      "business_name,category,location,contact_channel,contact_handle,source,project_type\n"
+      "Bakery,,,,,,\n,,,,,,\nFlorist,,,,,,\n");
+  ASSERT_TRUE(imported) << imported.error().message;
+  EXPECT_EQ(imported->Imported, 2);
+  const char* history =
+      "SELECT IFNULL(group_concat(h, ' '), '') FROM (SELECT lead_id || ':' || "
+      "IFNULL(from_status, '-') || '>' || to_status || '@' || changed_on AS h FROM "
+      "lead_status_changes ORDER BY id)";
+  EXPECT_EQ(Scalar(history),
+            "1:->Scraped@2025-04-02 1:Scraped>Won@2025-04-02 2:->Scraped@2025-04-02 "
+            "3:->Scraped@2025-04-02");
+  auto rows = s_->ListStatusChanges(a->ID);
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 2u);
+  EXPECT_EQ((*rows)[1].ToStatus, "Won");
+  ASSERT_TRUE(s_->Delete(a->ID));
+  EXPECT_EQ(Scalar(history), "2:->Scraped@2025-04-02 3:->Scraped@2025-04-02");
+}
+
+}  // namespace
+}  // namespace korvalo::lead

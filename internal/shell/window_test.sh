@@ -120,7 +120,7 @@ else
   wait_settled "$out/first-start.png" || fail "page did not settle or stayed blank"
   note "window $(xdotool getwindowgeometry "$wid" | tr -s ' \n' ' ')"
   [ -f "$db" ] || fail "no database at $db"
-  [ "$(db_version)" = 5 ] || fail "database version $(db_version), want 5"
+  [ "$(db_version)" = 6 ] || fail "database version $(db_version), want 6"
   ls "$db".bak-* >/dev/null 2>&1 && fail "a backup was made on first start"
   if [ "$page" = page ]; then
     theme=$(stored korvalo-theme)
@@ -345,16 +345,16 @@ new_root later
 start "$app"
 if wait_window; then
   close_window
-  sqlite3 "$db" "INSERT INTO goose_db_version (version_id, is_applied) VALUES (6, 1)"
+  sqlite3 "$db" "INSERT INTO goose_db_version (version_id, is_applied) VALUES (7, 1)"
   sum=$(md5sum <"$db")
   start "$app"
   if wait_window; then
     wait_settled "$out/later-version.png" || fail "page did not settle"
     close_window
   else
-    fail "no window for a version 6 database: $(cat "$err")"
+    fail "no window for a version 7 database: $(cat "$err")"
   fi
-  [ "$(md5sum <"$db")" = "$sum" ] || fail "the version 6 database was changed"
+  [ "$(md5sum <"$db")" = "$sum" ] || fail "the version 7 database was changed"
   ls "$db".bak-* >/dev/null 2>&1 && fail "a backup was made"
 else
   fail "no window: $(cat "$err")"

@@ -10,6 +10,10 @@ const ALL_KEYS: QueryKey[] = [
   ["interview-rounds", "all"],
   ["leads"],
   ["backups"],
+  ["status-changes", "job-applications", 4],
+  ["status-changes", "job-applications", "all"],
+  ["status-changes", "leads", 3],
+  ["status-changes", "leads", "all"],
 ];
 
 let client: QueryClient;
@@ -45,16 +49,22 @@ const lead = { BusinessName: "Kopi" } as LeadInput;
 
 // Each change: how it is run, the call it must make, the keys it invalidates.
 const table = [
-  ["create application", () => changes.createJobApplication, app, "CreateJobApplication", [app], ['["job-applications"]']],
-  ["update application", () => changes.updateJobApplication, { id: 4, input: app }, "UpdateJobApplication", [4, app], ['["job-applications"]']],
+  ["create application", () => changes.createJobApplication, app, "CreateJobApplication", [app], ['["job-applications"]', '["status-changes","job-applications",4]', '["status-changes","job-applications","all"]']],
+  ["update application", () => changes.updateJobApplication, { id: 4, input: app }, "UpdateJobApplication", [4, app], ['["job-applications"]', '["status-changes","job-applications",4]', '["status-changes","job-applications","all"]']],
   [
     "delete application",
     () => changes.deleteJobApplication,
     4,
     "DeleteJobApplication",
     [4],
-    // The database drops the application's rounds too: every rounds list.
-    ['["job-applications"]', '["interview-rounds",1]', '["interview-rounds",2]', '["interview-rounds","all"]'],
+    // The database drops the application's rounds and history too: every rounds and history list.
+    [
+      '["job-applications"]',
+      '["interview-rounds",1]',
+      '["interview-rounds",2]',
+      '["interview-rounds","all"]',
+      '["status-changes","job-applications",4]', '["status-changes","job-applications","all"]',
+    ],
   ],
   [
     "add round",
@@ -80,10 +90,10 @@ const table = [
     [9],
     ['["interview-rounds",1]', '["interview-rounds","all"]'],
   ],
-  ["create lead", () => changes.createLead, lead, "CreateLead", [lead], ['["leads"]']],
-  ["update lead", () => changes.updateLead, { id: 3, input: lead }, "UpdateLead", [3, lead], ['["leads"]']],
-  ["delete lead", () => changes.deleteLead, 3, "DeleteLead", [3], ['["leads"]']],
-  ["import leads", () => changes.importLeads, undefined, "ImportLeadsFromCSV", [], ['["leads"]', '["backups"]']],
+  ["create lead", () => changes.createLead, lead, "CreateLead", [lead], ['["leads"]', '["status-changes","leads",3]', '["status-changes","leads","all"]']],
+  ["update lead", () => changes.updateLead, { id: 3, input: lead }, "UpdateLead", [3, lead], ['["leads"]', '["status-changes","leads",3]', '["status-changes","leads","all"]']],
+  ["delete lead", () => changes.deleteLead, 3, "DeleteLead", [3], ['["leads"]', '["status-changes","leads",3]', '["status-changes","leads","all"]']],
+  ["import leads", () => changes.importLeads, undefined, "ImportLeadsFromCSV", [], ['["leads"]', '["backups"]', '["status-changes","leads",3]', '["status-changes","leads","all"]']],
   ["stop import", () => changes.stopImport, undefined, "StopImport", [], []],
   ["export", () => changes.exportToCSV, undefined, "ExportToCSV", [], []],
   ["export leads", () => changes.exportLeads, undefined, "ExportLeadsCSV", [], []],
@@ -119,9 +129,18 @@ describe.each(table)("%s", (_name, change, vars, op, args, keysOnSuccess) => {
 });
 
 test("every operation has its qualified name", () => {
+  // Both entities bind a ListStatusChanges: the page's short names tell them apart.
+  const bound: Record<string, string> = {
+    ListApplicationStatusChanges: "ListStatusChanges",
+    ListLeadStatusChanges: "ListStatusChanges",
+  };
   for (const [short, qualified] of Object.entries(operations)) {
-    expect(qualified).toMatch(new RegExp(`^korvalo/internal/(jobapplication|interviewround|lead|export|backup)\\.Handler\\.${short}$`));
+    expect(qualified).toMatch(
+      new RegExp(`^korvalo/internal/(jobapplication|interviewround|lead|export|backup)\\.Handler\\.${bound[short] ?? short}$`),
+    );
   }
+  expect(operations.ListApplicationStatusChanges).toContain("/jobapplication.");
+  expect(operations.ListLeadStatusChanges).toContain("/lead.");
 });
 
 describe("list fetches", () => {

@@ -12,12 +12,15 @@ import {
 import type { Backup } from "./backups";
 import { call } from "./bridge";
 import type {
+  ApplicationStatusChange,
   InterviewRound,
   InterviewRoundInput,
   JobApplication,
   JobApplicationInput,
   Lead,
   LeadInput,
+  LeadStatusChange,
+  StatusChange,
 } from "./records";
 
 /** Short operation names and the qualified names the backend binds them to. */
@@ -26,6 +29,8 @@ export const operations = {
   ListJobApplications: "korvalo/internal/jobapplication.Handler.ListJobApplications",
   UpdateJobApplication: "korvalo/internal/jobapplication.Handler.UpdateJobApplication",
   DeleteJobApplication: "korvalo/internal/jobapplication.Handler.DeleteJobApplication",
+  ListApplicationStatusChanges: "korvalo/internal/jobapplication.Handler.ListStatusChanges",
+  ListAllApplicationStatusChanges: "korvalo/internal/jobapplication.Handler.ListAllApplicationStatusChanges",
   CreateInterviewRound: "korvalo/internal/interviewround.Handler.CreateInterviewRound",
   ListInterviewRoundsByJobApplication:
     "korvalo/internal/interviewround.Handler.ListInterviewRoundsByJobApplication",
@@ -36,6 +41,8 @@ export const operations = {
   ListLeads: "korvalo/internal/lead.Handler.ListLeads",
   UpdateLead: "korvalo/internal/lead.Handler.UpdateLead",
   DeleteLead: "korvalo/internal/lead.Handler.DeleteLead",
+  ListLeadStatusChanges: "korvalo/internal/lead.Handler.ListStatusChanges",
+  ListAllLeadStatusChanges: "korvalo/internal/lead.Handler.ListAllLeadStatusChanges",
   ImportLeadsFromCSV: "korvalo/internal/lead.Handler.ImportLeadsFromCSV",
   ImportProgress: "korvalo/internal/lead.Handler.ImportProgress",
   StopImport: "korvalo/internal/lead.Handler.StopImport",
@@ -56,6 +63,14 @@ export const keys = {
   /** Prefix of every rounds list: per application and "all". */
   anyInterviewRounds: () => ["interview-rounds"] as const,
   leads: () => ["leads"] as const,
+  /** Status histories: one application's, every application's ("all"). */
+  applicationHistory: (applicationId: number) => ["status-changes", "job-applications", applicationId] as const,
+  allApplicationHistories: () => ["status-changes", "job-applications", "all"] as const,
+  /** Prefix of every application history list. */
+  anyApplicationHistory: () => ["status-changes", "job-applications"] as const,
+  leadHistory: (leadId: number) => ["status-changes", "leads", leadId] as const,
+  allLeadHistories: () => ["status-changes", "leads", "all"] as const,
+  anyLeadHistory: () => ["status-changes", "leads"] as const,
   /** The progress of one import, by the time its call was made. */
   importProgress: (startedAt: number) => ["import-progress", startedAt] as const,
   backups: () => ["backups"] as const,
@@ -118,7 +133,37 @@ export const leadsQuery = () =>
 export const backupsQuery = () =>
   queryOptions({ queryKey: keys.backups(), queryFn: () => list<Backup>("ListBackups") });
 
+export const applicationHistoryQuery = (applicationId: number) =>
+  queryOptions({
+    queryKey: keys.applicationHistory(applicationId),
+    queryFn: () => list<StatusChange>("ListApplicationStatusChanges", applicationId),
+  });
+
+export const allApplicationHistoriesQuery = () =>
+  queryOptions({
+    queryKey: keys.allApplicationHistories(),
+    queryFn: () => list<ApplicationStatusChange>("ListAllApplicationStatusChanges"),
+    structuralSharing: false,
+  });
+
+export const leadHistoryQuery = (leadId: number) =>
+  queryOptions({
+    queryKey: keys.leadHistory(leadId),
+    queryFn: () => list<StatusChange>("ListLeadStatusChanges", leadId),
+  });
+
+export const allLeadHistoriesQuery = () =>
+  queryOptions({
+    queryKey: keys.allLeadHistories(),
+    queryFn: () => list<LeadStatusChange>("ListAllLeadStatusChanges"),
+    structuralSharing: false,
+  });
+
 export const useJobApplications = () => useQuery(jobApplicationsQuery());
+export const useApplicationHistory = (applicationId: number) => useQuery(applicationHistoryQuery(applicationId));
+export const useAllApplicationHistories = () => useQuery(allApplicationHistoriesQuery());
+export const useLeadHistory = (leadId: number) => useQuery(leadHistoryQuery(leadId));
+export const useAllLeadHistories = () => useQuery(allLeadHistoriesQuery());
 export const useInterviewRounds = (applicationId: number) =>
   useQuery(interviewRoundsQuery(applicationId));
 export const useAllInterviewRounds = () => useQuery(allInterviewRoundsQuery());
@@ -142,20 +187,23 @@ const roundKeys = (applicationId: number) => [
 /** Every change the page makes: one call, and the keys it invalidates on
  * success. A failed change invalidates nothing. */
 export const changes = {
+  // Every write of an application may add to its status history.
   createJobApplication: {
     run: (input) => call(operations.CreateJobApplication, input),
     invalidates: () => [keys.jobApplications()],
+    invalidatesUnder: () => [keys.anyApplicationHistory()],
   } satisfies Change<JobApplicationInput>,
   updateJobApplication: {
     run: ({ id, input }) => call(operations.UpdateJobApplication, id, input),
     invalidates: () => [keys.jobApplications()],
+    invalidatesUnder: () => [keys.anyApplicationHistory()],
   } satisfies Change<{ id: number; input: JobApplicationInput }>,
   // The database deletes the application's rounds with it, so every cached
   // rounds list (the per-application one and "all") may now hold stale rows.
   deleteJobApplication: {
     run: (id) => call(operations.DeleteJobApplication, id),
     invalidates: () => [keys.jobApplications()],
-    invalidatesUnder: () => [keys.anyInterviewRounds()],
+    invalidatesUnder: () => [keys.anyInterviewRounds(), keys.anyApplicationHistory()],
   } satisfies Change<number>,
   createInterviewRound: {
     run: ({ applicationId, input }) => call(operations.CreateInterviewRound, applicationId, input),
@@ -173,19 +221,23 @@ export const changes = {
   createLead: {
     run: (input) => call(operations.CreateLead, input),
     invalidates: () => [keys.leads()],
+    invalidatesUnder: () => [keys.anyLeadHistory()],
   } satisfies Change<LeadInput>,
   updateLead: {
     run: ({ id, input }) => call(operations.UpdateLead, id, input),
     invalidates: () => [keys.leads()],
+    invalidatesUnder: () => [keys.anyLeadHistory()],
   } satisfies Change<{ id: number; input: LeadInput }>,
   deleteLead: {
     run: (id) => call(operations.DeleteLead, id),
     invalidates: () => [keys.leads()],
+    invalidatesUnder: () => [keys.anyLeadHistory()],
   } satisfies Change<number>,
   // An import first saves a snapshot.
   importLeads: {
     run: () => call(operations.ImportLeadsFromCSV),
     invalidates: () => [keys.leads(), keys.backups()],
+    invalidatesUnder: () => [keys.anyLeadHistory()],
   } satisfies Change<void>,
   stopImport: {
     run: () => call(operations.StopImport),

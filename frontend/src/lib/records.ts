@@ -187,3 +187,24 @@ export function newLeadInput(fields: Pick<LeadInput, "BusinessName" | "Status"> 
   };
   return { ...blank, ...fields };
 }
+
+/** One step of a record's status history, oldest first; from_status is null
+ * on the first row, written when the record was created. changed_on is the
+ * local calendar date, changed_at the UTC time stamp. */
+export interface StatusChange {
+  id: number;
+  from_status: string | null;
+  to_status: string;
+  changed_on: string;
+  changed_at: string;
+}
+
+/** A row of the list of every application's status changes. */
+export interface ApplicationStatusChange extends StatusChange {
+  job_application_id: number;
+}
+
+/** A row of the list of every lead's status changes. */
+export interface LeadStatusChange extends StatusChange {
+  lead_id: number;
+}

@@ -1,7 +1,8 @@
 import { useMemo } from "react";
+import { HistorySection } from "@/components/history-section";
 import { RecordDialog, useRecordForm } from "@/components/record-dialog";
 import { text } from "@/lib/nullable";
-import { useDeleteJobApplication, useJobApplications, useUpdateJobApplication } from "@/lib/queries";
+import { useApplicationHistory, useDeleteJobApplication, useJobApplications, useUpdateJobApplication } from "@/lib/queries";
 import { applicationInput, type JobApplication, type JobApplicationInput } from "@/lib/records";
 import { distinctValues } from "@/lib/suggestions";
 import { APPLICATION_STATUSES, LOCATION_TYPES, PRIORITIES, platformSuggestions } from "@/lib/vocabulary";
@@ -24,6 +25,7 @@ export function ApplicationDialog({
   const apps = useJobApplications();
   const save = useUpdateJobApplication();
   const remove = useDeleteJobApplication();
+  const history = useApplicationHistory(application.id);
 
   const names = `${application.company_name} — ${application.position}`;
   const list = apps.data;
@@ -64,6 +66,7 @@ export function ApplicationDialog({
       </div>
 
       <InterviewRoundsPanel applicationId={application.id} />
+      <HistorySection history={history} />
     </RecordDialog>
   );
 }

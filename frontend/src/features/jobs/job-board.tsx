@@ -2,6 +2,7 @@ import { GripVerticalIcon, MapPinIcon } from "lucide-react";
 import { useCallback, useMemo } from "react";
 import { Board, BoardPlaceholder, type BoardSpec } from "@/components/board";
 import { LoadFailure } from "@/components/load-failure";
+import { NoReplyBadge, NoReplyContext, useApplicationsWithoutReply } from "@/components/no-reply";
 import { DueDateBadge, StatusBadge } from "@/components/status-badge";
 import { Badge } from "@/components/ui/badge";
 import { APPLICATION_PALETTE } from "@/lib/application-palette";
@@ -36,6 +37,7 @@ function JobCard({ a }: { a: JobApplication }) {
           </Badge>
         )}
         {next !== "" && <DueDateBadge date={next} />}
+        <NoReplyBadge id={a.id} />
       </span>
     </>
   );
@@ -73,6 +75,7 @@ export function JobBoard({
     [mutateAsync],
   );
   const visible = useMemo(() => applyJobSettings(apps.data ?? [], settings), [apps.data, settings]);
+  const noReply = useApplicationsWithoutReply(apps.data);
 
   if (apps.isError) {
     return (
@@ -84,12 +87,14 @@ export function JobBoard({
   if (apps.isPending) return <BoardPlaceholder />;
 
   return (
-    <Board
-      spec={settings.activeOnly ? ACTIVE_COLUMNS : ALL_COLUMNS}
-      items={visible}
-      onCardClick={onCardClick}
-      onMove={onMove}
-      tip={{ dismissed: tipDismissed, onDismiss: onDismissTip }}
-    />
+    <NoReplyContext value={noReply}>
+      <Board
+        spec={settings.activeOnly ? ACTIVE_COLUMNS : ALL_COLUMNS}
+        items={visible}
+        onCardClick={onCardClick}
+        onMove={onMove}
+        tip={{ dismissed: tipDismissed, onDismiss: onDismissTip }}
+      />
+    </NoReplyContext>
   );
 }

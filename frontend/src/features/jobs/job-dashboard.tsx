@@ -3,9 +3,11 @@ import { Counter, DashboardPlaceholder } from "@/components/dashboard-frame";
 import { LoadFailure } from "@/components/load-failure";
 import { Badge } from "@/components/ui/badge";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
+import { Skeleton } from "@/components/ui/skeleton";
 import { perList } from "@/lib/figures";
-import { useAllInterviewRounds, useJobApplications } from "@/lib/queries";
-import type { InterviewRound, JobApplication } from "@/lib/records";
+import { jobHistoryFigures } from "@/lib/history";
+import { useAllApplicationHistories, useAllInterviewRounds, useJobApplications } from "@/lib/queries";
+import type { ApplicationStatusChange, InterviewRound, JobApplication } from "@/lib/records";
 import { useToday } from "@/lib/use-today";
 import { jobFigures, type AttentionItem } from "./job-figures";
 
@@ -14,6 +16,11 @@ import { jobFigures, type AttentionItem } from "./job-figures";
 // beside the lists'; the placeholder stands until both are there.
 const charts = import("./job-dashboard-charts");
 const JobDashboardCharts = lazy(() => charts.then((m) => ({ default: m.JobDashboardCharts })));
+const historyCards = import("@/components/history-cards");
+const ConversionCard = lazy(() => historyCards.then((m) => ({ default: m.ConversionCard })));
+const StageTimeCard = lazy(() => historyCards.then((m) => ({ default: m.StageTimeCard })));
+const SourceResponseCard = lazy(() => historyCards.then((m) => ({ default: m.SourceResponseCard })));
+const NoReplyCard = lazy(() => historyCards.then((m) => ({ default: m.NoReplyCard })));
 
 // Kept per cached list: coming back to the dashboard does not count large
 // lists again.
@@ -21,6 +28,48 @@ const cachedFigures = perList(
   (apps: readonly JobApplication[], rounds: readonly InterviewRound[], today: number) =>
     jobFigures(apps, rounds, new Date(today)),
 );
+
+const cachedHistoryFigures = perList(
+  (
+    changes: readonly ApplicationStatusChange[],
+    apps: readonly JobApplication[],
+    rounds: readonly InterviewRound[],
+    today: number,
+  ) => jobHistoryFigures(apps, rounds, changes, new Date(today)),
+);
+
+/** The cards drawn from the status histories, below the others; they wait
+ * for the histories alone, so the cards above never wait for them. */
+function HistoryCards({
+  apps,
+  rounds,
+  today,
+  onItemClick,
+}: {
+  apps: readonly JobApplication[];
+  rounds: readonly InterviewRound[];
+  today: number;
+  onItemClick: (a: JobApplication) => void;
+}) {
+  const changes = useAllApplicationHistories();
+  const figures = useMemo(
+    () => (changes.data ? cachedHistoryFigures(changes.data, apps, rounds, today) : null),
+    [changes.data, apps, rounds, today],
+  );
+  if (changes.isError) return <LoadFailure title="Failed to load the status histories" error={changes.error} />;
+  const placeholder = <Skeleton className="h-64 w-full" />;
+  if (figures === null) return placeholder;
+  return (
+    <Suspense fallback={placeholder}>
+      <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
+        <ConversionCard steps={figures.conversion} description="Share that reached each stage from the one before" />
+        <StageTimeCard stages={figures.stageTimes} />
+        <SourceResponseCard sources={figures.sources} />
+        <NoReplyCard items={figures.noReply} onItemClick={onItemClick} />
+      </div>
+    </Suspense>
+  );
+}
 
 function AttentionCard({
   items,
@@ -98,6 +147,9 @@ export function JobDashboard({ onItemClick }: { onItemClick: (a: JobApplication)
         </div>
         <JobDashboardCharts figures={figures} />
         <AttentionCard items={figures.attention} onItemClick={onItemClick} />
+        {apps.data && rounds.data && (
+          <HistoryCards apps={apps.data} rounds={rounds.data} today={today} onItemClick={onItemClick} />
+        )}
       </div>
     </Suspense>
   );

@@ -1,6 +1,7 @@
 import { PencilIcon } from "lucide-react";
 import { useMemo, useState, type ReactNode } from "react";
 import { LoadFailure } from "@/components/load-failure";
+import { NameWithNoReply, NoReplyContext, useApplicationsWithoutReply } from "@/components/no-reply";
 import { DueDateBadge, StatusAgeBadge } from "@/components/status-badge";
 import {
   DataTable,
@@ -29,7 +30,9 @@ function cells(a: JobApplication): ReactNode {
   const next = text(a.next_action_date);
   return (
     <>
-      <EllipsisCell text={a.company_name} tooltip className="font-medium" />
+      <NameWithNoReply id={a.id}>
+        <EllipsisCell text={a.company_name} tooltip className="font-medium" />
+      </NameWithNoReply>
       <EllipsisCell text={a.position} tooltip />
       <span className="min-w-0">{platform === "" ? <Dash /> : <PlatformBadge platform={platform} />}</span>
       {city === "" ? <Dash /> : <EllipsisCell text={city} />}
@@ -62,6 +65,7 @@ export function JobTable({
   // Starts empty whenever the table is shown.
   const [query, setQuery] = useState("");
   const visible = useSearchFilter(apps.data, filtered, query, applicationIndex);
+  const noReply = useApplicationsWithoutReply(apps.data);
 
   if (apps.isError) {
     return (
@@ -81,6 +85,7 @@ export function JobTable({
       <div className="mt-2 mb-4">
         <StatusSummary statuses={APPLICATION_STATUSES} visible={visible} />
       </div>
+      <NoReplyContext value={noReply}>
       <DataTable
         columns={JOB_TABLE_COLUMNS}
         rows={visible}
@@ -102,6 +107,7 @@ export function JobTable({
           )
         }
       />
+      </NoReplyContext>
     </div>
   );
 }

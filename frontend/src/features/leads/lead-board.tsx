@@ -2,6 +2,7 @@ import { GripVerticalIcon } from "lucide-react";
 import { useCallback, useMemo } from "react";
 import { Board, BoardPlaceholder, type BoardSpec } from "@/components/board";
 import { LoadFailure } from "@/components/load-failure";
+import { NoReplyBadge, NoReplyContext, useLeadsWithoutReply } from "@/components/no-reply";
 import { DueDateBadge, StatusBadge } from "@/components/status-badge";
 import { LEAD_PALETTE } from "@/lib/lead-palette";
 import { text } from "@/lib/nullable";
@@ -22,6 +23,7 @@ function LeadCard({ l }: { l: Lead }) {
       <span className="flex flex-wrap gap-1">
         <StatusBadge status={l.status} kind="lead" />
         {next !== "" && <DueDateBadge date={next} />}
+        <NoReplyBadge id={l.id} />
       </span>
     </>
   );
@@ -59,6 +61,7 @@ export function LeadBoard({
     [mutateAsync],
   );
   const visible = useMemo(() => applyLeadSettings(leads.data ?? [], activeOnly), [leads.data, activeOnly]);
+  const noReply = useLeadsWithoutReply(leads.data);
 
   if (leads.isError) {
     return (
@@ -70,12 +73,14 @@ export function LeadBoard({
   if (leads.isPending) return <BoardPlaceholder />;
 
   return (
-    <Board
-      spec={activeOnly ? ACTIVE_COLUMNS : ALL_COLUMNS}
-      items={visible}
-      onCardClick={onCardClick}
-      onMove={onMove}
-      tip={{ dismissed: tipDismissed, onDismiss: onDismissTip }}
-    />
+    <NoReplyContext value={noReply}>
+      <Board
+        spec={activeOnly ? ACTIVE_COLUMNS : ALL_COLUMNS}
+        items={visible}
+        onCardClick={onCardClick}
+        onMove={onMove}
+        tip={{ dismissed: tipDismissed, onDismiss: onDismissTip }}
+      />
+    </NoReplyContext>
   );
 }

@@ -1,9 +1,11 @@
 import { lazy, Suspense, useMemo } from "react";
 import { Counter, DashboardPlaceholder } from "@/components/dashboard-frame";
 import { LoadFailure } from "@/components/load-failure";
+import { Skeleton } from "@/components/ui/skeleton";
 import { perList } from "@/lib/figures";
-import { useLeads } from "@/lib/queries";
-import type { Lead } from "@/lib/records";
+import { leadHistoryFigures } from "@/lib/history";
+import { useAllLeadHistories, useLeads } from "@/lib/queries";
+import type { Lead, LeadStatusChange } from "@/lib/records";
 import { useToday } from "@/lib/use-today";
 import { leadFigures } from "./lead-figures";
 
@@ -12,6 +14,30 @@ import { leadFigures } from "./lead-figures";
 // beside the lists'; the placeholder stands until both are there.
 const charts = import("./lead-dashboard-charts");
 const LeadDashboardCharts = lazy(() => charts.then((m) => ({ default: m.LeadDashboardCharts })));
+const historyCards = import("@/components/history-cards");
+const ConversionCard = lazy(() => historyCards.then((m) => ({ default: m.ConversionCard })));
+const TimeToWinCard = lazy(() => historyCards.then((m) => ({ default: m.TimeToWinCard })));
+
+const cachedHistoryFigures = perList((changes: readonly LeadStatusChange[], leads: readonly Lead[]) =>
+  leadHistoryFigures(leads, changes),
+);
+
+/** The cards drawn from the status histories, below the others. */
+function HistoryCards({ leads }: { leads: readonly Lead[] }) {
+  const changes = useAllLeadHistories();
+  const figures = useMemo(() => (changes.data ? cachedHistoryFigures(changes.data, leads) : null), [changes.data, leads]);
+  if (changes.isError) return <LoadFailure title="Failed to load the status histories" error={changes.error} />;
+  const placeholder = <Skeleton className="h-48 w-full" />;
+  if (figures === null) return placeholder;
+  return (
+    <Suspense fallback={placeholder}>
+      <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
+        <TimeToWinCard timeToWin={figures.timeToWin} />
+        <ConversionCard steps={figures.conversion} description="Share of leads that reached each stage from the one before" />
+      </div>
+    </Suspense>
+  );
+}
 
 // Kept per cached list: coming back to the dashboard does not count a large
 // list again.
@@ -46,6 +72,7 @@ export function LeadDashboard() {
           <Counter label="Overdue follow-ups" value={figures.overdue} alert={figures.overdue > 0} />
         </div>
         <LeadDashboardCharts figures={figures} />
+        {leads.data && <HistoryCards leads={leads.data} />}
       </div>
     </Suspense>
   );

@@ -1,7 +1,8 @@
 import { useMemo } from "react";
+import { HistorySection } from "@/components/history-section";
 import { RecordDialog, useRecordForm } from "@/components/record-dialog";
 import { text } from "@/lib/nullable";
-import { useDeleteLead, useLeads, useUpdateLead } from "@/lib/queries";
+import { useDeleteLead, useLeadHistory, useLeads, useUpdateLead } from "@/lib/queries";
 import { leadInput, type Lead, type LeadInput } from "@/lib/records";
 import { distinctValues } from "@/lib/suggestions";
 import { LEAD_STATUSES } from "@/lib/vocabulary";
@@ -16,6 +17,7 @@ export function LeadDialog({ lead, onClose }: { lead: Lead; onClose: () => void 
   const leads = useLeads();
   const save = useUpdateLead();
   const remove = useDeleteLead();
+  const history = useLeadHistory(lead.id);
 
   const list = leads.data;
   const suggestions = useMemo(() => {
@@ -53,6 +55,7 @@ export function LeadDialog({ lead, onClose }: { lead: Lead; onClose: () => void 
         {fields.text("DealValue", "Deal value", { placeholder: "Rp 2.500.000" })}
         {fields.notes("Notes", "Notes")}
       </div>
+      <HistorySection history={history} />
     </RecordDialog>
   );
 }

@@ -1,6 +1,7 @@
 import { PencilIcon } from "lucide-react";
 import { useMemo, useState, type ReactNode } from "react";
 import { LoadFailure } from "@/components/load-failure";
+import { NameWithNoReply, NoReplyContext, useLeadsWithoutReply } from "@/components/no-reply";
 import { DueDateBadge, StatusAgeBadge } from "@/components/status-badge";
 import {
   DataTable,
@@ -37,7 +38,9 @@ function cells(l: Lead): ReactNode {
   const next = text(l.next_follow_up_date);
   return (
     <>
-      <EllipsisCell text={l.business_name} tooltip className="font-medium" />
+      <NameWithNoReply id={l.id}>
+        <EllipsisCell text={l.business_name} tooltip className="font-medium" />
+      </NameWithNoReply>
       {optionalCell(text(l.category))}
       <span className="min-w-0">
         <StatusAgeBadge status={l.status} lastUpdate={text(l.last_update_date)} kind="lead" />
@@ -110,6 +113,7 @@ export function LeadTable({
   );
   const [query, setQuery] = useState("");
   const visible = useSearchFilter(leads.data, filtered, query, leadIndex);
+  const noReply = useLeadsWithoutReply(leads.data);
 
   if (leads.isError) {
     return (
@@ -134,6 +138,7 @@ export function LeadTable({
       <div className="mt-2 mb-4">
         <StatusSummary statuses={LEAD_STATUSES} visible={visible} />
       </div>
+      <NoReplyContext value={noReply}>
       <DataTable
         label="Leads"
         columns={LEAD_TABLE_COLUMNS}
@@ -155,6 +160,7 @@ export function LeadTable({
           )
         }
       />
+      </NoReplyContext>
     </div>
   );
 }
