@@ -1,5 +1,5 @@
 // Korvalo: start-up and shutdown. Opens the database in the user's
-// configuration folder, builds the object graph over it, binds the four
+// configuration folder, builds the object graph over it, binds the
 // handlers and runs the one window until it closes.
 
 #include <memory>
@@ -10,6 +10,8 @@
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
 #include "internal/embed/embed.hpp"
+#include "internal/shell/gtk_browser.hpp"
+#include "internal/shell/handler.hpp"
 #include "internal/shell/instance.hpp"
 #include "internal/shell/paths.hpp"
 #include "internal/shell/shell.hpp"
@@ -48,6 +50,10 @@ int main(int argc, char** argv) {
   }
   bridge::Registry registry;
   graph.Register(registry);
+  // Links leave through the user's browser, never the window.
+  std::unique_ptr<platform::Browser> browser = shell::NewGtkBrowser();
+  shell::Handler shell_handler(*browser);
+  shell_handler.Register(registry);
 
   shell::AppOptions app;
   app.name = "korvalo";

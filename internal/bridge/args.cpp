@@ -63,6 +63,12 @@ CallResult<int64_t> Args::Id(size_t i) const {
       fmt::format("{} of {} must be an integer id, got {}", Ordinal(i), op_, TypeName(v)));
 }
 
+CallResult<std::string> Args::Text(size_t i) const {
+  const auto& v = array_[static_cast<rapidjson::SizeType>(i)];
+  if (v.IsString()) return std::string(v.GetString(), v.GetStringLength());
+  return TypeError(fmt::format("{} of {} must be a string, got {}", Ordinal(i), op_, TypeName(v)));
+}
+
 CallStatus Args::Object(size_t i, std::span<const Field> fields) const {
   const auto& v = array_[static_cast<rapidjson::SizeType>(i)];
   if (!v.IsObject()) {

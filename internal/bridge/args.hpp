@@ -52,6 +52,8 @@ class Args {
   // the 64-bit range is one: a fraction, an exponent (1e3, 1e-400) or a
   // larger literal fails.
   CallResult<int64_t> Id(size_t i) const;
+  // Argument i (0-based) as a text.
+  CallResult<std::string> Text(size_t i) const;
 
   // Decodes argument i as an object into fields; unknown keys are ignored.
   CallStatus Object(size_t i, std::span<const Field> fields) const;

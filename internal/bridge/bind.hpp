@@ -44,6 +44,11 @@ CallStatus DecodeArg(const Args& args, size_t i, T& out) {
     if (!id) return std::unexpected(id.error());
     out = *id;
     return {};
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    auto text = args.Text(i);
+    if (!text) return std::unexpected(text.error());
+    out = std::move(*text);
+    return {};
   } else {
     const auto fields = Fields(out);
     return args.Object(i, fields);

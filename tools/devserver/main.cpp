@@ -22,6 +22,7 @@
 #include "internal/sys/args.hpp"
 #include "internal/sys/log.hpp"
 #include "tools/devserver/assets.hpp"
+#include "internal/shell/handler.hpp"
 #include "tools/devserver/scripted_dialogs.hpp"
 
 namespace {
@@ -161,6 +162,14 @@ void AddTestEndpoints(httplib::Server& svr, korvalo::devserver::ScriptedDialogs&
     dialogs.ClearMessages();
     Json(res, 200, "null");
   });
+  svr.Get("/__test/opened", [&](const httplib::Request&, httplib::Response& res) {
+    korvalo::bridge::BodyBuffer buf;
+    korvalo::bridge::JsonWriter w(buf);
+    w.StartArray();
+    for (const auto& url : dialogs.Opened()) korvalo::bridge::WriteText(w, url);
+    w.EndArray();
+    Json(res, 200, buf.Take());
+  });
   svr.Post("/__test/fail", [&](const httplib::Request& req, httplib::Response& res) {
     rapidjson::Document doc;
     if (!korvalo::bridge::ParseJson(req.body, doc, {.require_utf8 = false}) || !doc.IsObject() ||
@@ -206,6 +215,8 @@ int main(int argc, char** argv) {
   }
   korvalo::bridge::Registry registry;
   graph.Register(registry);
+  korvalo::shell::Handler shell_handler(dialogs);
+  shell_handler.Register(registry);
 
   httplib::Server svr;
   FailTable fails;

@@ -40,6 +40,7 @@ export const operations = {
   StopImport: "korvalo/internal/lead.Handler.StopImport",
   ExportToCSV: "korvalo/internal/export.Handler.ExportToCSV",
   ExportLeadsCSV: "korvalo/internal/export.Handler.ExportLeadsCSV",
+  OpenExternal: "korvalo/internal/shell.Handler.OpenExternal",
 } as const;
 
 export type Operation = keyof typeof operations;
@@ -186,6 +187,11 @@ export const changes = {
     run: () => call(operations.ExportLeadsCSV),
     invalidates: () => [],
   } satisfies Change<void>,
+  /** Opens an http(s) address in the user's browser. */
+  openExternal: {
+    run: (url) => call(operations.OpenExternal, url),
+    invalidates: () => [],
+  } satisfies Change<string>,
 };
 
 /** Mutation options for a change over a client: the call, then (only on
@@ -223,6 +229,7 @@ export const useImportLeads = () => {
 export const useStopImport = () => useChange(changes.stopImport);
 export const useExportToCSV = () => useChange(changes.exportToCSV);
 export const useExportLeads = () => useChange(changes.exportLeads);
+export const useOpenExternal = () => useChange(changes.openExternal);
 
 /** What ImportProgress answers. */
 export interface ImportProgress {
