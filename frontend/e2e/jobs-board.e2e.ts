@@ -271,8 +271,10 @@ describe("keyboard move", () => {
     const a = await create({ CompanyName: "Undo Co", Position: "Tester" });
     const page = await openBoard();
     const updates = watchUpdates(page);
-    await page.getByRole("button", { name: "Move Undo Co — Tester to…" }).click();
-    await page.getByRole("menuitem", { name: "Interview" }).click();
+    await card(page, "Undo Co").focus();
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Enter");
+    await page.getByRole("menuitem", { name: "Interview" }).press("Enter");
     const toast = page.locator("[data-sonner-toast]").filter({ hasText: "Moved Undo Co — Tester to Interview" });
     await toast.waitFor();
     expect(await toast.innerText()).toContain("last update date becomes today");

@@ -1,3 +1,5 @@
+import { execFileSync } from "node:child_process";
+import path from "node:path";
 import type { Locator, Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
 import { expectNoSeriousViolations } from "./axe";
@@ -255,12 +257,13 @@ describe("jobs dashboard", () => {
 
   test("thousands: every funnel count whole, the attention list bounded, windowed and counted in its title", async () => {
     await clearApplications();
-    const bulk = Array.from({ length: 1727 }, (_, i) =>
-      applicationInput({ CompanyName: `Bulk ${i}`, Status: "Applied", NextActionDate: localDate(1) }),
-    );
-    for (let i = 0; i < bulk.length; i += 100) {
-      await Promise.all(bulk.slice(i, i + 100).map((input) => k.call("CreateJobApplication", input)));
-    }
+    // One statement through the sqlite3 shell: 1,727 bound calls would each commit on their own.
+    execFileSync("sqlite3", [
+      path.join(k.server.dir, "korvalo", "korvalo.db"),
+      `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1727)
+       INSERT INTO job_applications (company_name, position, status, applied_date, last_update_date, next_action_date)
+       SELECT 'Bulk ' || i, 'Engineer', 'Applied', '${localDate(0)}', '${localDate(0)}', '${localDate(1)}' FROM n`,
+    ]);
     await k.call("CreateJobApplication", applicationInput({ CompanyName: "Last Co", Status: "Applied", NextActionDate: localDate(7) }));
     const page = await openDashboard({ viewport: { width: 1000, height: 618 } });
 
@@ -285,5 +288,5 @@ describe("jobs dashboard", () => {
     await box.evaluate((b) => b.scrollTo(0, b.scrollHeight));
     await attention(page).filter({ hasText: "Last Co" }).waitFor();
     expect((await texts(attention(page))).at(-1)).toBe(`Last Co — Engineer${localDate(7)}`);
-  });
+  }, 60_000);
 });

@@ -77,5 +77,33 @@ TEST(ShellHandlerTest, OpensOnlyCheckedAddresses) {
   EXPECT_EQ(failed.error().message, "open link: no application is registered for http");
 }
 
+TEST(ShellHandlerTest, BoundWithOneTextArgument) {
+  FakeBrowser browser;
+  Handler h(browser);
+  bridge::Registry r;
+  h.Register(r);
+  struct Case {
+    const char* name;
+    const char* body;
+    int status;
+    const char* reply;
+  };
+  const Case cases[] = {
+      {"opened", R"({"name":"korvalo/internal/shell.Handler.OpenExternal","args":["https://example.com"]})", 200,
+       "null"},
+      {"refused", R"({"name":"korvalo/internal/shell.Handler.OpenExternal","args":["file:///x"]})", 500,
+       R"({"kind":"RuntimeError","message":"open link: only http and https addresses can be opened: file:///x"})"},
+      {"not a text", R"({"name":"korvalo/internal/shell.Handler.OpenExternal","args":[42]})", 400,
+       R"({"kind":"TypeError","message":"argument 1 of OpenExternal must be a string, got number"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bridge::Response res = r.Handle(c.body);
+    EXPECT_EQ(res.status, c.status);
+    EXPECT_EQ(res.body, c.reply);
+  }
+  EXPECT_EQ(browser.opened, std::vector<std::string>{"https://example.com"});
+}
+
 }  // namespace
 }  // namespace korvalo::shell
