@@ -133,9 +133,9 @@ describe("sidebar", () => {
   ])("%s+N in %s opens its table with the focus in the add row", async (modifier, _where, item, row, hint) => {
     const page = await k.open();
     const group = row.includes("lead") ? leadsItem : jobsItem;
-    await group(page, item).click();
     await group(page, item).hover();
     await page.getByRole("tooltip", { name: `${item} (${hint})` }).waitFor();
+    await group(page, item).click();
     await page.keyboard.press(`${modifier}+n`);
     await expect
       .poll(() => page.evaluate((r) => document.activeElement?.closest(r) !== null, row))
