@@ -109,7 +109,7 @@ describe.each(table)("%s", (_name, change, vars, op, args, keysOnSuccess) => {
 
 test("every operation has its qualified name", () => {
   for (const [short, qualified] of Object.entries(operations)) {
-    expect(qualified).toMatch(new RegExp(`^korvalo/internal/(jobapplication|interviewround|lead|export)\\.Handler\\.${short}$`));
+    expect(qualified).toMatch(new RegExp(`^korvalo/internal/(jobapplication|interviewround|lead|export|shell)\\.Handler\\.${short}$`));
   }
 });
 
