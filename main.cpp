@@ -1,7 +1,8 @@
 // Korvalo: start-up and shutdown. Opens the database in the user's
 // configuration folder, builds the object graph over it, binds the four
-// handlers and the snapshots' handler, and runs the one window until it
-// closes; the day's snapshot is made on a worker once the window shows.
+// handlers, the snapshots' handler and the shell's, and runs the one window
+// until it closes; the day's snapshot is made on a worker once the window
+// shows.
 
 #include <chrono>
 #include <memory>
@@ -13,6 +14,12 @@
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
 #include "internal/embed/embed.hpp"
+#ifdef _WIN32
+#include "internal/shell/win_open_external.hpp"
+#else
+#include "internal/shell/gtk_browser.hpp"
+#endif
+#include "internal/shell/handler.hpp"
 #include "internal/shell/instance.hpp"
 #include "internal/shell/paths.hpp"
 #include "internal/shell/shell.hpp"
@@ -75,6 +82,14 @@ int main(int argc, char** argv) {
     if (!e) return std::unexpected(e.error());
     return {};
   };
+  // Links leave through the user's browser, never the window.
+#ifdef _WIN32
+  std::unique_ptr<platform::Browser> browser = shell::NewWinBrowser();
+#else
+  std::unique_ptr<platform::Browser> browser = shell::NewGtkBrowser();
+#endif
+  shell::Handler shell_handler(*browser);
+  shell_handler.Register(registry);
 
   shell::AppOptions app;
   app.name = "korvalo";

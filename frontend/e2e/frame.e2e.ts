@@ -127,6 +127,22 @@ describe("sidebar", () => {
     expect(await page.getByRole("tooltip").count()).toBe(0);
   });
 
+  test.each([
+    ["Control", "a jobs section", "Dashboard", "[data-slot=add-row]", "Ctrl+N adds an application"],
+    ["Meta", "a leads section", "Kanban", "[data-slot=lead-add-row]", "Ctrl+N adds a lead"],
+  ])("%s+N in %s opens its table with the focus in the add row", async (modifier, _where, item, row, hint) => {
+    const page = await k.open();
+    const group = row.includes("lead") ? leadsItem : jobsItem;
+    await group(page, item).hover();
+    await page.getByRole("tooltip", { name: `${item} (${hint})` }).waitFor();
+    await group(page, item).click();
+    await page.keyboard.press(`${modifier}+n`);
+    await expect
+      .poll(() => page.evaluate((r) => document.activeElement?.closest(r) !== null, row))
+      .toBe(true);
+    expect(await group(page, "Table").getAttribute("aria-current")).toBe("page");
+  });
+
   test("under 768 px no sidebar is shown, and the toggle still stores", async () => {
     const page = await k.open({ viewport: { width: 700, height: 700 } });
     await page.getByRole("heading", { name: "Korvalo" }).waitFor();

@@ -160,6 +160,8 @@ export interface Korvalo {
   failNext: (name: string, message: string, times?: number) => Promise<void>;
   messages: () => Promise<MessageBox[]>;
   clearMessages: () => Promise<void>;
+  /** The addresses handed to the browser so far (nothing is opened). */
+  opened: () => Promise<string[]>;
 }
 
 export type DialogAnswer = ({ path: string } | { cancel: true }) & { delay_ms?: number };
@@ -293,6 +295,7 @@ export function setupKorvalo(): Korvalo {
     clearMessages: async () => {
       await post("/__test/messages", undefined, "DELETE");
     },
+    opened: async () => (await post("/__test/opened", undefined, "GET")).body as string[],
   };
 }
 

@@ -266,6 +266,29 @@ describe("keyboard move", () => {
       .poll(() => page.evaluate(() => document.activeElement?.textContent ?? ""))
       .toContain("Keys");
   });
+
+  test("a move's toast offers Undo, which sends the same full update with the earlier status", async () => {
+    const a = await create({ CompanyName: "Undo Co", Position: "Tester" });
+    const page = await openBoard();
+    const updates = watchUpdates(page);
+    await card(page, "Undo Co").focus();
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Enter");
+    await page.getByRole("menuitem", { name: "Interview" }).press("Enter");
+    const toast = page.locator("[data-sonner-toast]").filter({ hasText: "Moved Undo Co — Tester to Interview" });
+    await toast.waitFor();
+    expect(await toast.innerText()).toContain("last update date becomes today");
+    await column(page, "Interview").getByText("Undo Co").waitFor();
+
+    await toast.getByRole("button", { name: "Undo" }).click();
+    await expect.poll(() => updates.length).toBe(2);
+    expect((updates[1]?.postDataJSON() as { args: unknown[] }).args).toEqual([
+      a.id,
+      applicationInput({ CompanyName: "Undo Co", Position: "Tester", Status: "Applied" }),
+    ]);
+    await column(page, "Applied").getByText("Undo Co").waitFor();
+    expect((await list()).find((r) => r.id === a.id)?.status).toBe("Applied");
+  });
 });
 
 describe("tip", () => {

@@ -1,3 +1,5 @@
+import { execFileSync } from "node:child_process";
+import path from "node:path";
 import type { Locator, Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
 import { expectNoSeriousViolations } from "./axe";
@@ -6,7 +8,10 @@ import { applicationInput, localDate, setupKorvalo } from "./harness";
 const k = setupKorvalo();
 
 const card = (page: Page, title: string) =>
-  page.locator("[data-slot=card]").filter({ has: page.locator("[data-slot=card-title]", { hasText: new RegExp(`^${title}$`) }) });
+  page
+    .locator("[data-slot=card]")
+    // A card may add its count after the title ("Needs attention · 2,614").
+    .filter({ has: page.locator("[data-slot=card-title]", { hasText: new RegExp(`^${title}( · [\\d,]+)?$`) }) });
 const counter = (page: Page, label: string) =>
   page
     .locator("[data-slot=card]")
@@ -104,6 +109,18 @@ describe("jobs dashboard", () => {
     const list = card(page, "Needs attention");
     expect(await list.getByText("Nothing needs attention right now.", { exact: true }).isVisible()).toBe(true);
     expect(await list.getByRole("button").count()).toBe(0);
+    // The first run's call to action leads to the two add paths.
+    const start = page.locator("[data-slot=first-run]");
+    await start.getByRole("button", { name: "Add your first application" }).click();
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.closest("[data-slot=add-row]") !== null))
+      .toBe(true);
+    await page.getByRole("group", { name: "Jobs" }).getByRole("button", { name: "Dashboard" }).click();
+    await start.getByRole("button", { name: "Import leads" }).click();
+    await page.getByRole("button", { name: "Import CSV" }).waitFor();
+    expect(
+      await page.getByRole("group", { name: "Leads" }).getByRole("button", { name: "Table" }).getAttribute("aria-current"),
+    ).toBe("page");
   });
 
   test("a seeded dashboard: counters, charts and the attention list match the records", async () => {
@@ -178,6 +195,7 @@ describe("jobs dashboard", () => {
     ]);
     expect(await city.getByText("Jakarta leads with 3 applications").isVisible()).toBe(true);
 
+    expect(await page.locator("[data-slot=first-run]").count()).toBe(0);
     expect(await texts(attention(page))).toEqual([
       `Company 4 — Role 4Overdue ${localDate(-2)}`,
       `Company 1 — Role 1Overdue ${localDate(-1)}`,
@@ -237,4 +255,39 @@ describe("jobs dashboard", () => {
     await page.waitForFunction(() => document.body.innerText.includes("Overdue 2026-03-23"));
     expect(await texts(attention(page))).toEqual(["Nightly — EngineerOverdue 2026-03-23"]);
   });
+
+  test("thousands: every funnel count whole, the attention list bounded, windowed and counted in its title", async () => {
+    await clearApplications();
+    // One statement through the sqlite3 shell: 1,727 bound calls would each commit on their own.
+    execFileSync("sqlite3", [
+      path.join(k.server.dir, "korvalo", "korvalo.db"),
+      `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1727)
+       INSERT INTO job_applications (company_name, position, status, applied_date, last_update_date, next_action_date)
+       SELECT 'Bulk ' || i, 'Engineer', 'Applied', '${localDate(0)}', '${localDate(0)}', '${localDate(1)}' FROM n`,
+    ]);
+    await k.call("CreateJobApplication", applicationInput({ CompanyName: "Last Co", Status: "Applied", NextActionDate: localDate(7) }));
+    const page = await openDashboard({ viewport: { width: 1000, height: 618 } });
+
+    const funnel = card(page, "Pipeline funnel");
+    expect(await texts(funnel.locator(".bar-end-label"))).toContain("1,728");
+    // Every label ends inside its drawing.
+    const cut = await funnel.locator("svg.recharts-surface").evaluate((svg) => {
+      const right = svg.getBoundingClientRect().right;
+      return [...svg.querySelectorAll(".bar-end-label")]
+        .filter((t) => t.getBoundingClientRect().right > right)
+        .map((t) => t.textContent);
+    });
+    expect(cut).toEqual([]);
+
+    const list = card(page, "Needs attention");
+    expect(await list.locator("[data-slot=card-title]").innerText()).toBe("Needs attention · 1,728");
+    const box = list.locator("[data-slot=attention-box]");
+    const height = await box.evaluate((b) => b.getBoundingClientRect().height);
+    expect(height).toBeGreaterThan(300);
+    expect(height).toBeLessThan(520);
+    expect(await attention(page).count()).toBeLessThan(40);
+    await box.evaluate((b) => b.scrollTo(0, b.scrollHeight));
+    await attention(page).filter({ hasText: "Last Co" }).waitFor();
+    expect((await texts(attention(page))).at(-1)).toBe(`Last Co — Engineer${localDate(7)}`);
+  }, 60_000);
 });

@@ -95,6 +95,7 @@ describe("saving", () => {
     expect(await dialog.getByLabel("City").inputValue()).toBe("Padang");
 
     await page.keyboard.press("Escape");
+    await page.getByRole("dialog", { name: "Discard changes?" }).getByRole("button", { name: "Discard" }).click();
     await dialog.waitFor({ state: "detached" });
     dialog = await openDialog(page, "Dated Co");
     expect(await dialog.getByRole("alert").count()).toBe(0);
@@ -300,6 +301,125 @@ describe("interview rounds", () => {
     await addButton(p).click();
     await line.filter({ hasText: "Something went wrong. Please try again." }).waitFor();
     expect(await line.count()).toBe(1);
+  });
+});
+
+describe("dates, unsaved changes and more details", () => {
+  test("an empty date reads \"No date\" and has no clear button; a set one keeps its value and clears to null", async () => {
+    const a = await seed({ CompanyName: "Date Co", NextActionDate: null });
+    const page = await k.open({ storage: SIDEBAR_OPEN });
+    const dialog = await openDialog(page, "Date Co");
+    const field = (label: string) => dialog.locator("[data-slot=date-input]").filter({ has: page.getByLabel(label) });
+    const clear = (name: string) => dialog.getByRole("button", { name: `Clear ${name}` });
+
+    expect(await field("Next action date").getByText("No date").isVisible()).toBe(true);
+    expect(await clear("next action date").count()).toBe(0);
+    expect(await field("Applied date *").getByText("No date").count()).toBe(0);
+
+    // Typed: the field shows it, "No date" goes, the clear button comes.
+    await dialog.getByLabel("Next action date").fill("2027-02-03");
+    await dialog.getByLabel("City").focus();
+    expect(await field("Next action date").getByText("No date").count()).toBe(0);
+    await clear("next action date").click();
+    expect(await dialog.getByLabel("Next action date").inputValue()).toBe("");
+    expect(await field("Next action date").getByText("No date").isVisible()).toBe(true);
+
+    await dialog.getByLabel("Next action date").fill("2027-02-04");
+    await dialog.getByRole("button", { name: "Save" }).click();
+    await dialog.waitFor({ state: "detached" });
+    expect((await stored(a.id)).next_action_date).toEqual(nt("2027-02-04"));
+
+    const again = await openDialog(page, "Date Co");
+    await again.getByRole("button", { name: "Clear next action date" }).click();
+    await again.getByRole("button", { name: "Save" }).click();
+    await again.waitFor({ state: "detached" });
+    expect((await stored(a.id)).next_action_date).toEqual(nt(null));
+  });
+
+  test.each([
+    ["Escape", (page: Page) => page.keyboard.press("Escape")],
+    ["the close button", (page: Page) => page.getByRole("button", { name: "Close" }).click()],
+    ["a click outside", (page: Page) => page.mouse.click(5, 5)],
+  ])("%s asks before unsaved changes are lost; without changes it closes at once", async (how, close) => {
+    const company = `Typed ${how}`;
+    const a = await seed({ CompanyName: company, Notes: "before" });
+    const page = await k.open({ storage: SIDEBAR_OPEN });
+    let dialog = await openDialog(page, company);
+    await close(page);
+    await dialog.waitFor({ state: "detached" });
+
+    dialog = await openDialog(page, company);
+    const notes = dialog.getByRole("textbox", { name: "Notes", exact: true }).first();
+    await notes.fill("typed but not saved");
+    await close(page);
+    const prompt = page.getByRole("dialog", { name: "Discard changes?" });
+    await prompt.waitFor();
+    // "Keep editing" is the default: Enter keeps the dialog and the text.
+    expect(await prompt.getByRole("button", { name: "Keep editing" }).evaluate((b) => b === document.activeElement)).toBe(true);
+    await page.keyboard.press("Enter");
+    await prompt.waitFor({ state: "detached" });
+    expect(await notes.inputValue()).toBe("typed but not saved");
+
+    // Typed back to the record as opened: nothing to ask.
+    await notes.fill("before");
+    await close(page);
+    await dialog.waitFor({ state: "detached" });
+
+    dialog = await openDialog(page, company);
+    await dialog.getByLabel("City").fill("Medan");
+    await close(page);
+    await page.getByRole("dialog", { name: "Discard changes?" }).getByRole("button", { name: "Discard" }).click();
+    await dialog.waitFor({ state: "detached" });
+    expect(await stored(a.id)).toMatchObject({ notes: nt("before"), city: nt(null) });
+  });
+
+  test("more details: collapsed at first, remembered open, its five fields saved, the job link opened outside", async () => {
+    const a = await seed({ CompanyName: "Detail Co", JobURL: "https://jobs.example/7" });
+    const page = await k.open({ storage: SIDEBAR_OPEN });
+    let dialog = await openDialog(page, "Detail Co");
+    const toggle = dialog.getByRole("button", { name: "More details" });
+    expect(await toggle.getAttribute("aria-expanded")).toBe("false");
+    expect(await dialog.getByLabel("Job link").count()).toBe(0);
+    await toggle.click();
+
+    const typed = {
+      "Job link": "https://jobs.example/8",
+      "Salary range": "Rp 10–12 jt",
+      "Contact name": "Dewi",
+      "Highlighted project": "Kiosk app",
+      "Cover-letter note": "mention the kiosk",
+    };
+    for (const [label, value] of Object.entries(typed)) await dialog.getByLabel(label, { exact: true }).fill(value);
+    await dialog.getByRole("link", { name: "Open job link" }).click();
+    await expect.poll(() => k.opened()).toEqual(["https://jobs.example/8"]);
+    expect(page.url()).toBe(k.server.url + "/");
+
+    await dialog.getByRole("button", { name: "Save" }).click();
+    await dialog.waitFor({ state: "detached" });
+    expect(await stored(a.id)).toMatchObject({
+      job_url: nt(typed["Job link"]),
+      salary_range: nt(typed["Salary range"]),
+      contact_name: nt(typed["Contact name"]),
+      highlighted_project: nt(typed["Highlighted project"]),
+      cover_letter_note: nt(typed["Cover-letter note"]),
+    });
+
+    // Open stays open, across dialogs and a reload.
+    await k.reload(page);
+    dialog = await openDialog(page, "Detail Co");
+    expect(await dialog.getByRole("button", { name: "More details" }).getAttribute("aria-expanded")).toBe("true");
+    // An address that is not http(s) gets no link.
+    await dialog.getByLabel("Job link").fill("javascript:alert(1)");
+    expect(await dialog.getByRole("link", { name: "Open job link" }).count()).toBe(0);
+  });
+
+  test("OpenExternal refuses what is not an http or https address", async () => {
+    for (const url of ["file:///etc/passwd", "javascript:alert(1)", "korvalo://app/"]) {
+      await expect(k.call("OpenExternal", url)).rejects.toThrow(
+        `open link: only http and https addresses can be opened: ${url}`,
+      );
+    }
+    expect(await k.opened()).not.toContain("file:///etc/passwd");
   });
 });
 

@@ -5,6 +5,7 @@ pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 
 set(KORVALO_GTK_SOURCES
+  internal/shell/gtk_browser.cpp
   internal/shell/gtk_dialogs.cpp
   internal/shell/gtk_page_scheme.cpp
   internal/shell/gtk_shell.cpp

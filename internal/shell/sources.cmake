@@ -1,7 +1,9 @@
 # The GTK-free parts of the shell, in their own layer so the unit tests reach them.
 list(APPEND KORVALO_SHELL_SOURCES
   internal/shell/asset_path.cpp
+  internal/shell/external_url.cpp
   internal/shell/file_pattern.cpp
+  internal/shell/handler.cpp
   internal/shell/instance.cpp
   internal/shell/launch_codec.cpp
   internal/shell/page_url.cpp
@@ -10,6 +12,7 @@ list(APPEND KORVALO_SHELL_SOURCES
 )
 list(APPEND KORVALO_TEST_SOURCES
   internal/shell/asset_path_test.cpp
+  internal/shell/external_url_test.cpp
   internal/shell/file_pattern_test.cpp
   internal/shell/instance_test.cpp
   internal/shell/page_url_test.cpp

@@ -40,4 +40,15 @@ Status OpenExternalUrl(std::string_view url) {
   return {};
 }
 
+namespace {
+
+class WinBrowser final : public platform::Browser {
+ public:
+  Status OpenExternal(std::string_view url) override { return OpenExternalUrl(url); }
+};
+
+}  // namespace
+
+std::unique_ptr<platform::Browser> NewWinBrowser() { return std::make_unique<WinBrowser>(); }
+
 }  // namespace korvalo::shell

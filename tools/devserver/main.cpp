@@ -24,6 +24,7 @@
 #include "internal/sys/args.hpp"
 #include "internal/sys/log.hpp"
 #include "tools/devserver/assets.hpp"
+#include "internal/shell/handler.hpp"
 #include "tools/devserver/scripted_dialogs.hpp"
 
 namespace {
@@ -163,6 +164,14 @@ void AddTestEndpoints(httplib::Server& svr, korvalo::devserver::ScriptedDialogs&
     dialogs.ClearMessages();
     Json(res, 200, "null");
   });
+  svr.Get("/__test/opened", [&](const httplib::Request&, httplib::Response& res) {
+    korvalo::bridge::BodyBuffer buf;
+    korvalo::bridge::JsonWriter w(buf);
+    w.StartArray();
+    for (const auto& url : dialogs.Opened()) korvalo::bridge::WriteText(w, url);
+    w.EndArray();
+    Json(res, 200, buf.Take());
+  });
   svr.Post("/__test/fail", [&](const httplib::Request& req, httplib::Response& res) {
     rapidjson::Document doc;
     if (!korvalo::bridge::ParseJson(req.body, doc, {.require_utf8 = false}) || !doc.IsObject() ||
@@ -217,6 +226,8 @@ int main(int argc, char** argv) {
     if (!e) return std::unexpected(e.error());
     return {};
   };
+  korvalo::shell::Handler shell_handler(dialogs);
+  shell_handler.Register(registry);
 
   httplib::Server svr;
   FailTable fails;

@@ -46,4 +46,15 @@ void ScriptedDialogs::ClearMessages() {
   messages_.clear();
 }
 
+Status ScriptedDialogs::OpenExternal(std::string_view url) {
+  std::lock_guard lock(mu_);
+  opened_.emplace_back(url);
+  return {};
+}
+
+std::vector<std::string> ScriptedDialogs::Opened() {
+  std::lock_guard lock(mu_);
+  return opened_;
+}
+
 }  // namespace korvalo::devserver

@@ -1,6 +1,7 @@
 #pragma once
 // Dialogs answered from a script queued over /__test/dialogs; message boxes are
-// recorded for /__test/messages. With nothing queued a picker is cancelled.
+// recorded for /__test/messages, addresses handed to the browser for
+// /__test/opened (nothing is opened). With nothing queued a picker is cancelled.
 // Thread-safe.
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/platform/browser.hpp"
 #include "internal/platform/dialogs.hpp"
 
 namespace korvalo::devserver {
@@ -25,16 +27,19 @@ struct ShownMessage {
   std::string text;
 };
 
-class ScriptedDialogs : public platform::Dialogs {
+class ScriptedDialogs : public platform::Dialogs, public platform::Browser {
  public:
   Result<std::string> PickFolder(std::string_view title) override;
   Result<std::string> PickFile(std::string_view title, const platform::FileFilter& filter) override;
   void ShowMessage(platform::MessageKind kind, std::string_view title,
                    std::string_view text) override;
 
+  Status OpenExternal(std::string_view url) override;
+
   void Queue(std::vector<DialogAnswer> answers);
   std::vector<ShownMessage> Messages();
   void ClearMessages();
+  std::vector<std::string> Opened();
 
  private:
   Result<std::string> Next();
@@ -42,6 +47,7 @@ class ScriptedDialogs : public platform::Dialogs {
   std::mutex mu_;
   std::deque<DialogAnswer> answers_;    // guarded by mu_
   std::vector<ShownMessage> messages_;  // guarded by mu_
+  std::vector<std::string> opened_;     // guarded by mu_
 };
 
 }  // namespace korvalo::devserver

@@ -42,11 +42,17 @@ interface Tips {
   dismissLeadTip: () => void;
 }
 
-function SectionView({ tips }: { tips: Tips }) {
+function SectionView({ tips, onAddApplication }: { tips: Tips; onAddApplication: () => void }) {
   const ui = useUiState();
   switch (ui.section) {
     case "job-dashboard":
-      return <JobDashboard onItemClick={ui.setOpenApplication} />;
+      return (
+        <JobDashboard
+          onItemClick={ui.setOpenApplication}
+          onAddFirst={onAddApplication}
+          onImportLeads={() => ui.setSection("lead-table")}
+        />
+      );
     case "job-kanban":
       return (
         <JobBoard
@@ -89,6 +95,21 @@ function focusWhenShown(selector: string) {
 }
 
 const isSectionCommand = (id: CommandId): id is Section & CommandId => SECTIONS.some((s) => s === id);
+
+/** Ctrl+N or Cmd+N adds: `add` runs unless a dialog is open. The web
+ * view's own meaning (a new window) is prevented. */
+function useAddKey(add: () => void) {
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key.toLowerCase() !== "n" || !(e.ctrlKey || e.metaKey) || e.altKey || e.shiftKey) return;
+      e.preventDefault();
+      if (document.querySelector("[role=dialog], [role=alertdialog]")) return;
+      add();
+    };
+    window.addEventListener("keydown", onKey, true);
+    return () => window.removeEventListener("keydown", onKey, true);
+  }, [add]);
+}
 
 /** Ctrl+K or Cmd+K anywhere opens the palette, unless another dialog is
  * open. */
@@ -169,6 +190,8 @@ function Frame({ prefs }: { prefs: Prefs }) {
     }
   };
 
+  useAddKey(() => runCommand(ui.section.startsWith("lead-") ? "new-lead" : "new-application"));
+
   return (
     <TooltipProvider delayDuration={0}>
       <div className="flex min-h-svh w-full">
@@ -188,7 +211,10 @@ function Frame({ prefs }: { prefs: Prefs }) {
           />
           <main className="min-w-0 flex-1">
             <ViewErrorBoundary key={ui.section}>
-              <SectionView tips={{ jobTipDismissed, dismissJobTip, leadTipDismissed, dismissLeadTip }} />
+              <SectionView
+                tips={{ jobTipDismissed, dismissJobTip, leadTipDismissed, dismissLeadTip }}
+                onAddApplication={() => runCommand("new-application")}
+              />
             </ViewErrorBoundary>
           </main>
         </div>

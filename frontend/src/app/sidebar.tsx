@@ -18,9 +18,15 @@ import type { Section } from "./ui-state";
 
 /** The six sections in two groups, as the sidebar and the narrow window's
  * section menu list them. */
-export const SECTION_GROUPS: { title: string; items: { section: Section; label: string; icon: LucideIcon }[] }[] = [
+export const SECTION_GROUPS: {
+  title: string;
+  /** What Ctrl+N adds while one of the group's sections is shown. */
+  adds: string;
+  items: { section: Section; label: string; icon: LucideIcon }[];
+}[] = [
   {
     title: "Jobs",
+    adds: "an application",
     items: [
       { section: "job-dashboard", label: "Dashboard", icon: LayoutDashboardIcon },
       { section: "job-kanban", label: "Kanban", icon: KanbanIcon },
@@ -29,6 +35,7 @@ export const SECTION_GROUPS: { title: string; items: { section: Section; label: 
   },
   {
     title: "Leads",
+    adds: "a lead",
     items: [
       { section: "lead-dashboard", label: "Dashboard", icon: LayoutDashboardIcon },
       { section: "lead-kanban", label: "Kanban", icon: KanbanIcon },
@@ -171,7 +178,7 @@ export function Sidebar({
                   open={open}
                   icon={item.icon}
                   label={item.label}
-                  tooltip={item.label}
+                  tooltip={`${item.label} (Ctrl+N adds ${group.adds})`}
                   active={section === item.section}
                   data-early="section"
                   data-section={item.section}

@@ -25,6 +25,7 @@ import {
   DropdownMenuTrigger,
 } from "@/components/ui/dropdown-menu";
 import { Skeleton } from "@/components/ui/skeleton";
+import { toast } from "sonner";
 import type { StatusPalette } from "@/lib/palette";
 import { cn } from "@/lib/utils";
 import { columnUnderPointerOrMostOverlapped, dropTarget } from "./board-rules";
@@ -52,6 +53,9 @@ export interface BoardTip {
 
 const TIP = "Tip: drag cards between columns to update status.";
 
+/** How long a move's toast offers its undo. */
+const UNDO_MS = 10_000;
+
 // A drag starts after 5 px of movement or a 200 ms hold (the sensor starts
 // strictly past its distance, hence just under 5); a touch after a 250 ms
 // hold with at most 5 px of movement.
@@ -61,7 +65,8 @@ const TOUCH_ACTIVATION = { delay: 250, tolerance: 5 };
 /** A kanban board: one column per status holding the items with that
  * status in list order. Cards open with a click, Enter or Space; dragging
  * a card to another column, or choosing a column in its move menu, calls
- * `onMove`. The board never moves a card itself: it shows the new status
+ * `onMove`; once it succeeded, a toast offers to undo it for ten seconds
+ * (another `onMove`, back to the earlier status). The board never moves a card itself: it shows the new status
  * once `items` carries it. */
 export function Board<T>({
   spec,
@@ -107,12 +112,40 @@ export function Board<T>({
     onDragCancel: () => "Drag cancelled.",
   };
 
+  // The list as last drawn, for an undo that comes seconds later.
+  const itemsRef = useRef(items);
+  useEffect(() => {
+    itemsRef.current = items;
+  }, [items]);
+  const offerUndo = useCallback(
+    (item: T, status: string) => {
+      const earlier = spec.status(item);
+      const name = spec.name(item);
+      toast(`Moved ${name} to ${status}`, {
+        description: `Undo moves it back to ${earlier}; that is a status change too, so its last update date becomes today.`,
+        duration: UNDO_MS,
+        action: {
+          label: "Undo",
+          onClick: () => {
+            // The record as it is now (it may have been edited since), with its earlier status.
+            const now = itemsRef.current.find((i) => spec.id(i) === spec.id(item)) ?? item;
+            onMove(now, earlier).then(
+              () => setAnnouncement(`Moved ${name} back to ${earlier}.`),
+              () => toast.error(`Could not move ${name} back to ${earlier}`),
+            );
+          },
+        },
+      });
+    },
+    [onMove, spec],
+  );
+
   const handleDragStart = (e: DragStartEvent) => setActive(find(e.active.id) ?? null);
   const handleDragEnd = (e: DragEndEvent) => {
     const target = dropTarget(spec, items, e.active.id, e.over?.id);
     // A failed drop shows nothing; the card stays where the list says. The
     // call goes out before the board redraws for the end of the drag.
-    if (target) onMove(target.item, target.status).catch(() => undefined);
+    if (target) onMove(target.item, target.status).then(() => offerUndo(target.item, target.status), () => undefined);
     setActive(null);
   };
 
@@ -123,11 +156,12 @@ export function Board<T>({
         () => {
           setAnnouncement(`Moved ${name} to ${status}.`);
           setFocusId(spec.id(item));
+          offerUndo(item, status);
         },
         () => setAnnouncement(`Could not move ${name} to ${status}.`),
       );
     },
-    [onMove, spec],
+    [onMove, spec, offerUndo],
   );
 
   return (

@@ -12,7 +12,7 @@ import {
 import { useReturnFocus } from "./return-focus";
 
 /** A confirmation over another dialog: a title, a description, the inline
- * error line of the confirmed call above the buttons, "Cancel" and a
+ * error line of the confirmed call above the buttons, "Cancel" (focused) and a
  * destructive confirming button. It closes only through Cancel, Escape or
  * a click outside; the caller closes it after its call. */
 export function ConfirmDialog({
@@ -21,6 +21,7 @@ export function ConfirmDialog({
   title,
   description,
   confirmLabel = "Delete",
+  cancelLabel = "Cancel",
   busy = false,
   busyLabel = "Deleting…",
   error,
@@ -31,6 +32,8 @@ export function ConfirmDialog({
   title: string;
   description: string;
   confirmLabel?: string;
+  /** The button that keeps things as they are; it has the focus at opening. */
+  cancelLabel?: string;
   busy?: boolean;
   busyLabel?: string;
   error?: unknown;
@@ -47,7 +50,7 @@ export function ConfirmDialog({
         <InlineError error={error} />
         <DialogFooter>
           <Button variant="outline" onClick={() => onOpenChange(false)}>
-            Cancel
+            {cancelLabel}
           </Button>
           <BusyButton variant="destructive" busy={busy} busyLabel={busyLabel} onClick={onConfirm}>
             {confirmLabel}

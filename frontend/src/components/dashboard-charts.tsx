@@ -91,6 +91,36 @@ export function WeeklyLineChart({
 /** A bar of `HorizontalBarChart`; `fill` gives it its own colour. */
 export type BarDatum = { count: number; fill?: string };
 
+const END_LABEL_FONT = { size: 13, weight: 600 } as const;
+const END_LABEL_GAP = 6;
+
+let measureContext: CanvasRenderingContext2D | null | undefined;
+
+/** The drawn width of `text` in the bar-end labels' font: measured on a
+ * canvas in the page's own font, else estimated generously (no canvas). */
+export function endLabelWidth(text: string): number {
+  if (measureContext === undefined) {
+    try {
+      measureContext = document.createElement("canvas").getContext("2d");
+    } catch {
+      measureContext = null;
+    }
+  }
+  if (!measureContext) return text.length * END_LABEL_FONT.size * 0.7;
+  const family = getComputedStyle(document.body).fontFamily || "sans-serif";
+  measureContext.font = `${END_LABEL_FONT.weight} ${END_LABEL_FONT.size}px ${family}`;
+  return measureContext.measureText(text).width;
+}
+
+const endLabelText = (count: number) => count.toLocaleString("en-US");
+
+/** The right margin that keeps every bar-end count whole: the widest
+ * label, its gap from the bar and a few pixels for rounding. */
+export function endLabelsMargin(data: readonly BarDatum[]): number {
+  const widest = Math.max(0, ...data.map((d) => endLabelWidth(endLabelText(d.count))));
+  return Math.ceil(END_LABEL_GAP + widest + 4);
+}
+
 /** The count at the right end of each bar. Placed through the chart's scales
  * rather than as bar labels: Recharts draws no label on a bar of length 0,
  * and those still show their "0". */
@@ -109,14 +139,14 @@ function BarEndLabels<T extends BarDatum>({ data, nameKey }: { data: readonly T[
           <text
             key={name}
             className="bar-end-label"
-            x={px + 6}
+            x={px + END_LABEL_GAP}
             y={py}
             dominantBaseline="central"
             fill="var(--foreground)"
-            fontSize={13}
-            fontWeight={600}
+            fontSize={END_LABEL_FONT.size}
+            fontWeight={END_LABEL_FONT.weight}
           >
-            {d.count.toLocaleString("en-US")}
+            {endLabelText(d.count)}
           </text>
         );
       })}
@@ -145,14 +175,16 @@ export function HorizontalBarChart<T extends BarDatum>({
   /** Width of the name band in pixels. */
   nameWidth: number;
   margin: { left?: number; right?: number };
-  /** Writes each bar's count at its end (leave room with `margin.right`). */
+  /** Writes each bar's count at its end; the right margin grows to the
+   * widest count, so that none is cut. */
   endLabels?: boolean;
 }) {
   const config: ChartConfig = { count: series };
+  const right = endLabels ? Math.max(margin.right ?? 0, endLabelsMargin(data)) : margin.right;
   const ownColours = data.length > 0 && data.every((d) => d.fill !== undefined);
   return (
     <ChartContainer config={config} height={height}>
-      <BarChart data={data as T[]} layout="vertical" margin={margin} accessibilityLayer={false}>
+      <BarChart data={data as T[]} layout="vertical" margin={{ ...margin, right }} accessibilityLayer={false}>
         <CartesianGrid horizontal={false} />
         <XAxis type="number" dataKey="count" hide allowDecimals={false} />
         <YAxis type="category" dataKey={nameKey as string} width={nameWidth} axisLine={false} tickLine={false} tick={axisTick} />

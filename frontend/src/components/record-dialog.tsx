@@ -8,6 +8,7 @@ import { InlineError } from "@/components/inline-error";
 import { useReturnFocus } from "@/components/return-focus";
 import { keepDialogForOpenList, SuggestionInput } from "@/components/suggestion-input";
 import { Button } from "@/components/ui/button";
+import { DateInput } from "@/components/ui/date-input";
 import { Input, Textarea } from "@/components/ui/input";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/components/ui/dialog";
 
@@ -24,7 +25,8 @@ export interface DialogCall<V> {
  * id made from the key. A text of a `required` key is stored as typed; an
  * emptied optional one as null. */
 export function useRecordForm<I extends object>(seed: () => I, required: readonly (keyof I)[]) {
-  const [form, setForm] = useState<I>(seed);
+  const [opened] = useState<I>(seed);
+  const [form, setForm] = useState<I>(opened);
   const id = useId();
   const fieldId = (key: keyof I) => `${id}-${String(key)}`;
   const value = (key: keyof I) => (form[key] as string | null) ?? "";
@@ -35,13 +37,21 @@ export function useRecordForm<I extends object>(seed: () => I, required: readonl
     /** A one-line input (a date picker with `type: "date"`). */
     text: (key: keyof I, label: string, o: { type?: "date"; placeholder?: string; className?: string } = {}) => (
       <FormField label={label} htmlFor={fieldId(key)} className={o.className}>
-        <Input
-          id={fieldId(key)}
-          type={o.type}
-          placeholder={o.placeholder}
-          value={value(key)}
-          onChange={(e) => write(key, e.target.value)}
-        />
+        {o.type === "date" ? (
+          <DateInput
+            id={fieldId(key)}
+            name={label.replace(/ \*$/, "").toLowerCase()}
+            value={value(key)}
+            onValueChange={(v) => write(key, v)}
+          />
+        ) : (
+          <Input
+            id={fieldId(key)}
+            placeholder={o.placeholder}
+            value={value(key)}
+            onChange={(e) => write(key, e.target.value)}
+          />
+        )}
       </FormField>
     ),
     /** An input that suggests `options` as the user types. */
@@ -75,17 +85,26 @@ export function useRecordForm<I extends object>(seed: () => I, required: readonl
       </FormField>
     ),
   };
-  return { form, fields };
+  return { form, fields, dirty: differs(form, opened) };
+}
+
+/** Whether any field of `form` differs from the record as opened; an empty
+ * text and null are the same (an emptied optional field is stored as null). */
+export function differs<I extends object>(form: I, opened: I): boolean {
+  const keys = new Set([...Object.keys(form), ...Object.keys(opened)]) as Set<keyof I>;
+  return [...keys].some((k) => (form[k] ?? "") !== (opened[k] ?? ""));
 }
 
 /** The dialog of one record: a title, its fields, and a footer with Delete
  * on one side and Save with the save's error line on the other. Save sends
  * the form, says "Changes saved" and closes; Delete asks first, then says
- * what it deleted and closes. The focus goes back to what had it when the
- * dialog opened. */
+ * what it deleted and closes. Escape, a click outside or the close button
+ * close it at once when nothing was changed, else ask whether to discard the
+ * changes. The focus goes back to what had it when the dialog opened. */
 export function RecordDialog<I>({
   id,
   form,
+  dirty,
   title,
   description,
   noun,
@@ -97,6 +116,8 @@ export function RecordDialog<I>({
 }: {
   id: number;
   form: I;
+  /** Whether the form differs from the record as opened. */
+  dirty: boolean;
   /** The record's names, shown as the title and in the delete texts. */
   title: string;
   /** What assistive technology reads for the dialog. */
@@ -110,6 +131,7 @@ export function RecordDialog<I>({
   children: ReactNode;
 }) {
   const [confirming, setConfirming] = useState(false);
+  const [discarding, setDiscarding] = useState(false);
   const focus = useReturnFocus();
 
   const onSave = () =>
@@ -132,7 +154,7 @@ export function RecordDialog<I>({
     });
 
   return (
-    <Dialog open onOpenChange={(open) => !open && onClose()}>
+    <Dialog open onOpenChange={(open) => !open && (dirty ? setDiscarding(true) : onClose())}>
       <DialogContent className={className} onEscapeKeyDown={keepDialogForOpenList} {...focus}>
         <DialogHeader>
           <DialogTitle className="leading-snug">{title}</DialogTitle>
@@ -161,6 +183,16 @@ export function RecordDialog<I>({
           busy={remove.isPending}
           error={remove.error}
           onConfirm={onDelete}
+        />
+
+        <ConfirmDialog
+          open={discarding}
+          onOpenChange={setDiscarding}
+          title="Discard changes?"
+          description={`The changes to this ${noun} have not been saved.`}
+          cancelLabel="Keep editing"
+          confirmLabel="Discard"
+          onConfirm={onClose}
         />
       </DialogContent>
     </Dialog>

@@ -1,7 +1,9 @@
 import { describe, expect, test } from "vitest";
 import {
   PREF_KEYS,
+  readDetailsOpen,
   readPrefs,
+  writeDetailsOpen,
   writeHintDismissed,
   writeSidebarOpen,
   writeTheme,
@@ -32,12 +34,14 @@ describe("readPrefs", () => {
       store.setItem(PREF_KEYS.sidebarOpen, stored);
       store.setItem(PREF_KEYS.kanbanHintDismissed, stored);
       store.setItem(PREF_KEYS.leadKanbanHintDismissed, stored);
+      store.setItem(PREF_KEYS.detailsOpen, stored);
     }
     expect(readPrefs(store)).toEqual({
       sidebarOpen: want,
       kanbanHintDismissed: want,
       leadKanbanHintDismissed: want,
     });
+    expect(readDetailsOpen(store)).toBe(want);
   });
 
   test("a storage that throws reads as all absent and refuses writes quietly", () => {
@@ -54,6 +58,7 @@ describe("readPrefs", () => {
       kanbanHintDismissed: false,
       leadKanbanHintDismissed: false,
     });
+    expect(readDetailsOpen(broken)).toBe(false);
     expect(() => writeSidebarOpen(broken, true)).not.toThrow();
   });
 });
@@ -63,10 +68,12 @@ test("writes use the exact keys and values", () => {
   writeTheme(store, "dark");
   writeSidebarOpen(store, false);
   writeHintDismissed(store, PREF_KEYS.leadKanbanHintDismissed);
+  writeDetailsOpen(store, true);
   expect(Object.fromEntries(store.data)).toEqual({
     "korvalo-theme": "dark",
     "korvalo-sidebar-open": "false",
     "korvalo-lead-kanban-hint-dismissed": "true",
+    "korvalo-details-open": "true",
   });
   writeSidebarOpen(store, true);
   expect(store.getItem("korvalo-sidebar-open")).toBe("true");

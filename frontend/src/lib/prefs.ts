@@ -6,6 +6,7 @@ export const PREF_KEYS = {
   sidebarOpen: "korvalo-sidebar-open",
   kanbanHintDismissed: "korvalo-kanban-hint-dismissed",
   leadKanbanHintDismissed: "korvalo-lead-kanban-hint-dismissed",
+  detailsOpen: "korvalo-details-open",
 } as const;
 
 export type Theme = "light" | "dark";
@@ -55,6 +56,11 @@ export function readPrefs(store: PrefStore): Prefs {
 export const writeTheme = (store: PrefStore, theme: Theme) => safeSet(store, PREF_KEYS.theme, theme);
 export const writeSidebarOpen = (store: PrefStore, open: boolean) =>
   safeSet(store, PREF_KEYS.sidebarOpen, open ? "true" : "false");
+/** Whether the application dialog's "More details" section is open; read
+ * at every opening of the dialog, since it changes within the page. */
+export const readDetailsOpen = (store: PrefStore) => isTrue(safeGet(store, PREF_KEYS.detailsOpen));
+export const writeDetailsOpen = (store: PrefStore, open: boolean) =>
+  safeSet(store, PREF_KEYS.detailsOpen, open ? "true" : "false");
 export const writeHintDismissed = (
   store: PrefStore,
   key: typeof PREF_KEYS.kanbanHintDismissed | typeof PREF_KEYS.leadKanbanHintDismissed,

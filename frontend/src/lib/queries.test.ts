@@ -136,7 +136,7 @@ test("every operation has its qualified name", () => {
   };
   for (const [short, qualified] of Object.entries(operations)) {
     expect(qualified).toMatch(
-      new RegExp(`^korvalo/internal/(jobapplication|interviewround|lead|export|backup)\\.Handler\\.${bound[short] ?? short}$`),
+      new RegExp(`^korvalo/internal/(jobapplication|interviewround|lead|export|backup|shell)\\.Handler\\.${bound[short] ?? short}$`),
     );
   }
   expect(operations.ListApplicationStatusChanges).toContain("/jobapplication.");

@@ -51,6 +51,7 @@ export const operations = {
   ListBackups: "korvalo/internal/backup.Handler.ListBackups",
   CreateBackup: "korvalo/internal/backup.Handler.CreateBackup",
   RestoreBackup: "korvalo/internal/backup.Handler.RestoreBackup",
+  OpenExternal: "korvalo/internal/shell.Handler.OpenExternal",
 } as const;
 
 export type Operation = keyof typeof operations;
@@ -261,6 +262,11 @@ export const changes = {
     invalidates: () => [],
     invalidatesUnder: () => [keys.everything()],
   } satisfies Change<string>,
+  /** Opens an http(s) address in the user's browser. */
+  openExternal: {
+    run: (url) => call(operations.OpenExternal, url),
+    invalidates: () => [],
+  } satisfies Change<string>,
 };
 
 /** Mutation options for a change over a client: the call, then (only on
@@ -300,6 +306,7 @@ export const useExportToCSV = () => useChange(changes.exportToCSV);
 export const useExportLeads = () => useChange(changes.exportLeads);
 export const useCreateBackup = () => useChange(changes.createBackup);
 export const useRestoreBackup = () => useChange(changes.restoreBackup);
+export const useOpenExternal = () => useChange(changes.openExternal);
 
 /** What ImportProgress answers. */
 export interface ImportProgress {

@@ -1,6 +1,7 @@
 import { useMemo, useRef } from "react";
 import { AddRowFrame, useAddRow } from "@/components/add-row";
 import { SuggestionInput } from "@/components/suggestion-input";
+import { DateInput } from "@/components/ui/date-input";
 import { Input } from "@/components/ui/input";
 import { ChoiceSelect } from "@/components/choice-select";
 import { text } from "@/lib/nullable";
@@ -124,12 +125,12 @@ export function ApplicationAddRow() {
         choices={APPLICATION_STATUSES}
         onChange={(status) => set({ status })}
       />
-      <Input
-        type="date"
+      <DateInput
         aria-label="applied date"
+        name="applied date"
         className="px-1.5 text-xs"
         value={s.applied}
-        onChange={(e) => set({ applied: e.target.value })}
+        onValueChange={(applied) => set({ applied })}
       />
       <span />
       <span />

@@ -6,6 +6,7 @@ import { useApplicationHistory, useDeleteJobApplication, useJobApplications, use
 import { applicationInput, type JobApplication, type JobApplicationInput } from "@/lib/records";
 import { distinctValues } from "@/lib/suggestions";
 import { APPLICATION_STATUSES, LOCATION_TYPES, PRIORITIES, platformSuggestions } from "@/lib/vocabulary";
+import { ApplicationDetails } from "./application-details";
 import { InterviewRoundsPanel } from "./interview-rounds-panel";
 
 const REQUIRED = ["CompanyName", "Position", "Status", "AppliedDate"] as const;
@@ -13,7 +14,9 @@ const REQUIRED = ["CompanyName", "Position", "Status", "AppliedDate"] as const;
 /** The dialog of one application, mounted afresh at every opening: the form
  * starts from the record as clicked, and its title keeps that record's
  * names while the list refetches. Texts are sent as typed; the backend
- * checks them. The six inputs not shown keep their stored values. */
+ * checks them. Job link, salary range, contact name, highlighted project
+ * and cover-letter note sit in the "More details" section; the inputs not
+ * shown at all keep their stored values. */
 export function ApplicationDialog({
   application,
   onClose,
@@ -21,7 +24,7 @@ export function ApplicationDialog({
   application: JobApplication;
   onClose: () => void;
 }) {
-  const { form, fields } = useRecordForm<JobApplicationInput>(() => applicationInput(application), REQUIRED);
+  const { form, fields, dirty } = useRecordForm<JobApplicationInput>(() => applicationInput(application), REQUIRED);
   const apps = useJobApplications();
   const save = useUpdateJobApplication();
   const remove = useDeleteJobApplication();
@@ -42,6 +45,7 @@ export function ApplicationDialog({
     <RecordDialog
       id={application.id}
       form={form}
+      dirty={dirty}
       title={names}
       description="Edit this job application and its interview rounds."
       noun="job application"
@@ -64,6 +68,14 @@ export function ApplicationDialog({
         {fields.suggestion("CVVersion", "CV version", "ATS-safe v2...", suggestions.cvVersions)}
         {fields.notes("Notes", "Notes")}
       </div>
+
+      <ApplicationDetails jobUrl={form.JobURL ?? ""}>
+        {fields.text("JobURL", "Job link", { placeholder: "https://…", className: "col-span-2" })}
+        {fields.text("SalaryRange", "Salary range")}
+        {fields.text("ContactName", "Contact name")}
+        {fields.text("HighlightedProject", "Highlighted project", { className: "col-span-2" })}
+        {fields.notes("CoverLetterNote", "Cover-letter note")}
+      </ApplicationDetails>
 
       <InterviewRoundsPanel applicationId={application.id} />
       <HistorySection history={history} />

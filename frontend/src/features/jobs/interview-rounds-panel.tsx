@@ -5,6 +5,7 @@ import { FormField } from "@/components/form-field";
 import { InlineError } from "@/components/inline-error";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
+import { DateInput } from "@/components/ui/date-input";
 import { Input } from "@/components/ui/input";
 import { ChoiceSelect } from "@/components/choice-select";
 import { text } from "@/lib/nullable";
@@ -121,11 +122,11 @@ export function InterviewRoundsPanel({ applicationId }: { applicationId: number 
           />
         </FormField>
         <FormField label="Date" htmlFor={cell("date")}>
-          <Input
+          <DateInput
             id={cell("date")}
-            type="date"
+            name="round date"
             value={form.date}
-            onChange={(e) => setForm((f) => ({ ...f, date: e.target.value }))}
+            onValueChange={(date) => setForm((f) => ({ ...f, date }))}
           />
         </FormField>
         <FormField label="Result" htmlFor={cell("result")}>

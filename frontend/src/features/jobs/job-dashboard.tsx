@@ -1,12 +1,14 @@
-import { lazy, Suspense, useMemo } from "react";
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { lazy, Suspense, useMemo, useRef } from "react";
 import { Counter, DashboardPlaceholder } from "@/components/dashboard-frame";
 import { LoadFailure } from "@/components/load-failure";
 import { Badge } from "@/components/ui/badge";
+import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
 import { Skeleton } from "@/components/ui/skeleton";
 import { perList } from "@/lib/figures";
 import { jobHistoryFigures } from "@/lib/history";
-import { useAllApplicationHistories, useAllInterviewRounds, useJobApplications } from "@/lib/queries";
+import { useAllApplicationHistories, useAllInterviewRounds, useJobApplications, useLeads } from "@/lib/queries";
 import type { ApplicationStatusChange, InterviewRound, JobApplication } from "@/lib/records";
 import { useToday } from "@/lib/use-today";
 import { jobFigures, type AttentionItem } from "./job-figures";
@@ -71,6 +73,13 @@ function HistoryCards({
   );
 }
 
+// One attention row: its button (38 px) and the 8 px gap below it.
+const ATTENTION_ROW = 46;
+const ATTENTION_ROWS_SHOWN = 10;
+
+/** What needs attention, every item in order, in a box about ten rows tall
+ * that scrolls; only the rows in view (and a few beyond) are built, so
+ * thousands of items cost what ten do. The count is in the title. */
 function AttentionCard({
   items,
   onItemClick,
@@ -78,45 +87,104 @@ function AttentionCard({
   items: AttentionItem[];
   onItemClick: (a: JobApplication) => void;
 }) {
+  const boxRef = useRef<HTMLDivElement>(null);
+  // No memoised component reads the virtualizer; it is used fresh on every render.
+  // eslint-disable-next-line react-hooks/incompatible-library
+  const virtualizer = useVirtualizer({
+    count: items.length,
+    getScrollElement: () => boxRef.current,
+    estimateSize: () => ATTENTION_ROW,
+    overscan: 5,
+  });
+  const title = items.length === 0 ? "Needs attention" : `Needs attention · ${items.length.toLocaleString("en-US")}`;
   return (
     <Card>
       <CardHeader>
-        <CardTitle>Needs attention</CardTitle>
+        <CardTitle>{title}</CardTitle>
       </CardHeader>
       <CardContent>
         {items.length === 0 ? (
           <p className="text-sm text-muted-foreground">Nothing needs attention right now.</p>
         ) : (
-          <ul className="flex flex-col gap-2">
-            {items.map((item) => (
-              <li key={item.key}>
-                <button
-                  type="button"
-                  onClick={() => onItemClick(item.application)}
-                  className="flex w-full cursor-pointer items-center justify-between gap-3 rounded-md border bg-background px-3 py-2 text-left text-sm transition-colors outline-none hover:bg-accent focus-visible:ring-[3px] focus-visible:ring-ring/50"
-                >
-                  <span className="min-w-0 truncate">
-                    <span className="font-medium">{item.application.company_name}</span>
-                    <span className="text-muted-foreground"> — {item.label}</span>
-                  </span>
-                  <Badge variant={item.overdue ? "destructive" : "outline"} className="font-mono">
-                    {item.overdue ? `Overdue ${item.date}` : item.date}
-                  </Badge>
-                </button>
-              </li>
-            ))}
-          </ul>
+          <div
+            ref={boxRef}
+            data-slot="attention-box"
+            className="overflow-y-auto"
+            style={{ maxHeight: ATTENTION_ROWS_SHOWN * ATTENTION_ROW - 8 }}
+          >
+            <ul className="relative" style={{ height: virtualizer.getTotalSize() - 8 }}>
+              {virtualizer.getVirtualItems().map((row) => {
+                const item = items[row.index];
+                if (item === undefined) return null;
+                return (
+                  <li
+                    key={item.key}
+                    className="absolute top-0 left-0 w-full"
+                    style={{ height: ATTENTION_ROW - 8, transform: `translateY(${row.start}px)` }}
+                  >
+                    <button
+                      type="button"
+                      onClick={() => onItemClick(item.application)}
+                      className="flex h-full w-full cursor-pointer items-center justify-between gap-3 rounded-md border bg-background px-3 text-left text-sm transition-colors outline-none hover:bg-accent focus-visible:ring-[3px] focus-visible:ring-ring/50 focus-visible:ring-inset"
+                    >
+                      <span className="min-w-0 truncate">
+                        <span className="font-medium">{item.application.company_name}</span>
+                        <span className="text-muted-foreground"> — {item.label}</span>
+                      </span>
+                      <Badge variant={item.overdue ? "destructive" : "outline"} className="font-mono">
+                        {item.overdue ? `Overdue ${item.date}` : item.date}
+                      </Badge>
+                    </button>
+                  </li>
+                );
+              })}
+            </ul>
+          </div>
         )}
       </CardContent>
     </Card>
   );
 }
 
+/** Shown above the zeros while the database holds no record at all. */
+function FirstRun({ onAddFirst, onImportLeads }: { onAddFirst: () => void; onImportLeads: () => void }) {
+  return (
+    <Card data-slot="first-run">
+      <CardContent className="flex flex-wrap items-center justify-between gap-4">
+        <div className="flex flex-col gap-1">
+          <p className="font-medium">Nothing here yet</p>
+          <p className="text-sm text-muted-foreground">
+            Add the applications you sent, or import the freelance leads you collected.
+          </p>
+        </div>
+        <div className="flex flex-wrap gap-2">
+          <Button onClick={onAddFirst}>Add your first application</Button>
+          <Button variant="outline" onClick={onImportLeads}>
+            Import leads
+          </Button>
+        </div>
+      </CardContent>
+    </Card>
+  );
+}
+
 /** The jobs dashboard: counters, four charts and what needs attention in
- * the coming week. */
-export function JobDashboard({ onItemClick }: { onItemClick: (a: JobApplication) => void }) {
+ * the coming week; on an empty database, a call to add or import first. */
+export function JobDashboard({
+  onItemClick,
+  onAddFirst,
+  onImportLeads,
+}: {
+  onItemClick: (a: JobApplication) => void;
+  /** Goes to the jobs table with the focus in its add row. */
+  onAddFirst: () => void;
+  /** Goes to the leads table. */
+  onImportLeads: () => void;
+}) {
   const apps = useJobApplications();
   const rounds = useAllInterviewRounds();
+  const leads = useLeads();
+  const empty = apps.data?.length === 0 && rounds.data?.length === 0 && leads.data?.length === 0;
 
   // Today is part of the key: the figures move on at midnight even when
   // neither list changes.
@@ -139,6 +207,7 @@ export function JobDashboard({ onItemClick }: { onItemClick: (a: JobApplication)
     <Suspense fallback={<DashboardPlaceholder list />}>
       <div className="mx-auto flex w-full max-w-[72rem] flex-col gap-4 p-8">
         <h1 className="text-2xl font-semibold">Korvalo</h1>
+        {empty && <FirstRun onAddFirst={onAddFirst} onImportLeads={onImportLeads} />}
         <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
           <Counter label="Active pipeline" value={figures.active} />
           <Counter label="Overdue actions" value={figures.overdue} alert={figures.overdue > 0} />

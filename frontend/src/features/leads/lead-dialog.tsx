@@ -13,7 +13,7 @@ const REQUIRED = ["BusinessName", "Status"] as const;
  * from the lead as clicked. Texts are sent as typed; the backend checks
  * them. */
 export function LeadDialog({ lead, onClose }: { lead: Lead; onClose: () => void }) {
-  const { form, fields } = useRecordForm<LeadInput>(() => leadInput(lead), REQUIRED);
+  const { form, fields, dirty } = useRecordForm<LeadInput>(() => leadInput(lead), REQUIRED);
   const leads = useLeads();
   const save = useUpdateLead();
   const remove = useDeleteLead();
@@ -34,6 +34,7 @@ export function LeadDialog({ lead, onClose }: { lead: Lead; onClose: () => void 
     <RecordDialog
       id={lead.id}
       form={form}
+      dirty={dirty}
       title={lead.business_name}
       description="Edit this lead."
       noun="lead"
