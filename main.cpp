@@ -10,9 +10,12 @@
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
 #include "internal/embed/embed.hpp"
+#include "internal/export/live_calendar.hpp"
+#include "internal/reminder/handler.hpp"
 #include "internal/shell/instance.hpp"
 #include "internal/shell/paths.hpp"
 #include "internal/shell/shell.hpp"
+#include "internal/sys/file.hpp"
 #include "internal/sys/log.hpp"
 
 namespace {
@@ -30,7 +33,8 @@ int main(int argc, char** argv) {
     sys::LogLine("resolve user config dir: " + config_dir.error().message);
     return 1;
   }
-  auto opened = db::Open(*config_dir + "/korvalo/korvalo.db");
+  const std::string data_dir = *config_dir + "/korvalo";
+  auto opened = db::Open(data_dir + "/korvalo.db");
   if (!opened) {
     sys::LogLine("open database: " + opened.error().message);
     return 1;
@@ -48,6 +52,15 @@ int main(int argc, char** argv) {
   }
   bridge::Registry registry;
   graph.Register(registry);
+
+  // korvalo.ics beside the database, rewritten now and after every change.
+  csvexport::LiveCalendar calendar(graph.job_service, graph.round_service, graph.lead_service,
+                                   sys::JoinPath(data_dir, csvexport::kLiveCalendarFile));
+  calendar.Watch(registry);
+  (void)calendar.RecordsChanged();
+  reminder::Handler reminders(app_shell->notifier(),
+                              sys::JoinPath(data_dir, reminder::kShownDayFile));
+  reminders.Register(registry);
 
   shell::AppOptions app;
   app.name = "korvalo";
