@@ -1,4 +1,5 @@
 import {
+  CalendarArrowDownIcon,
   DownloadIcon,
   KanbanIcon,
   LayoutDashboardIcon,
@@ -91,6 +92,8 @@ export interface FooterActions {
   onExport: () => void;
   exportingLeads: boolean;
   onExportLeads: () => void;
+  exportingCalendar: boolean;
+  onExportCalendar: () => void;
 }
 
 /** Shows what a click will do. Icon and label follow the "dark" class on
@@ -114,7 +117,7 @@ function ThemeItem({ open, theme, onClick }: { open: boolean; theme: Theme; onCl
 }
 
 /** The fixed sidebar: the search item, the two section groups, then the
- * theme item and the two export items in its footer. 16rem open, a 3rem icon
+ * theme item and the export items in its footer. 16rem open, a 3rem icon
  * strip collapsed; not shown at all below 768 px. */
 export function Sidebar({
   open,
@@ -127,6 +130,8 @@ export function Sidebar({
   onExport,
   exportingLeads,
   onExportLeads,
+  exportingCalendar,
+  onExportCalendar,
 }: FooterActions & {
   open: boolean;
   section: Section;
@@ -197,6 +202,15 @@ export function Sidebar({
             tooltip="Export leads"
             disabled={exportingLeads}
             onClick={onExportLeads}
+          />
+          <SidebarItem
+            open={open}
+            icon={exportingCalendar ? Loader2Icon : CalendarArrowDownIcon}
+            spin={exportingCalendar}
+            label={exportingCalendar ? "Exporting calendar…" : "Export calendar"}
+            tooltip="Export calendar"
+            disabled={exportingCalendar}
+            onClick={onExportCalendar}
           />
         </div>
       </aside>

@@ -40,6 +40,8 @@ export const operations = {
   StopImport: "korvalo/internal/lead.Handler.StopImport",
   ExportToCSV: "korvalo/internal/export.Handler.ExportToCSV",
   ExportLeadsCSV: "korvalo/internal/export.Handler.ExportLeadsCSV",
+  ExportCalendar: "korvalo/internal/export.Handler.ExportCalendar",
+  ShowDailyReminder: "korvalo/internal/reminder.Handler.ShowDailyReminder",
 } as const;
 
 export type Operation = keyof typeof operations;
@@ -186,6 +188,10 @@ export const changes = {
     run: () => call(operations.ExportLeadsCSV),
     invalidates: () => [],
   } satisfies Change<void>,
+  exportCalendar: {
+    run: () => call(operations.ExportCalendar),
+    invalidates: () => [],
+  } satisfies Change<void>,
 };
 
 /** Mutation options for a change over a client: the call, then (only on
@@ -223,6 +229,12 @@ export const useImportLeads = () => {
 export const useStopImport = () => useChange(changes.stopImport);
 export const useExportToCSV = () => useChange(changes.exportToCSV);
 export const useExportLeads = () => useChange(changes.exportLeads);
+export const useExportCalendar = () => useChange(changes.exportCalendar);
+
+/** Asks the backend to show the day's reminder; it shows one per local day
+ * at most and answers whether it did. */
+export const showDailyReminder = (reminder: { Title: string; Body: string }) =>
+  call(operations.ShowDailyReminder, reminder) as Promise<boolean>;
 
 /** What ImportProgress answers. */
 export interface ImportProgress {
