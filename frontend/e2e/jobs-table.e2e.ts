@@ -163,6 +163,7 @@ describe("narrow window", () => {
       "Dark theme",
       "Export to CSV",
       "Export leads",
+      "Export calendar",
     ]);
     await expectNoSeriousViolations(page);
     await page.getByRole("group", { name: "Leads" }).getByRole("menuitem", { name: "Kanban" }).click();
