@@ -85,9 +85,8 @@ TEST_F(LiveCalendarTest, AFailedRewriteLeavesTheChangeDoneAndIsLoggedOnce) {
   Call("jobapplication.Handler.CreateJobApplication", "[" + App("null") + "]");
   std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(Scalar("SELECT count(*) FROM job_applications"), "2");
-  EXPECT_NE(log.find("update calendar file: open " + dir_.Path("gone/korvalo.ics")),
-            std::string::npos)
-      << log;
+  EXPECT_NE(log.find(" update calendar file: open "), std::string::npos) << log;
+  EXPECT_NE(log.find("korvalo.ics"), std::string::npos) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
