@@ -257,11 +257,18 @@ if [ "$page" = page ]; then
       wait_settled "$out/reminder-$launch.png" || fail "page did not settle (launch $launch)"
       for i in $(seq 1 20); do grep -q '^Notify' "$root/notify.log" && break; sleep 0.5; done
       if [ "$launch" = 1 ]; then
-        # To the jobs board, then the click on the notification.
+        # To the jobs board (a busy machine may take a while to draw it),
+        # then the click on the notification.
         xdotool mousemove --window "$wid" 24 145 click 1
-        wait_settled "$out/reminder-board.png" || fail "page did not settle on the board"
+        apart=0
+        for i in $(seq 1 40); do
+          sleep 0.5
+          import -window "$wid" "$out/reminder-board.png" 2>/dev/null || continue
+          apart=$(reminder_differ "$out/reminder-board.png" "$out/reminder-1.png")
+          [ "$apart" -gt 1000 ] && break
+        done
+        [ "$apart" -gt 1000 ] || fail "the Kanban item did not show the board (see reminder-board.png)"
         kill -USR1 "$server"
-        apart=$(reminder_differ "$out/reminder-board.png" "$out/reminder-1.png")
         back=""
         for i in $(seq 1 20); do
           sleep 0.5
