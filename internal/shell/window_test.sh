@@ -283,6 +283,8 @@ if [ "$page" = page ]; then
       close_window
       [ -s "$err" ] && fail "launch $launch wrote: $(cat "$err")"
     done
+    kill "$server" "$(cat "$root/bus.pid")" 2>/dev/null
+    wait "$server" 2>/dev/null
     cp "$root/notify.log" "$out/notify.log"
     calls=$(grep -c '^Notify' "$root/notify.log")
     [ "$calls" = 1 ] || fail "$calls Notify calls, want 1 (see notify.log)"
