@@ -86,6 +86,7 @@ const table = [
   ["stop import", () => changes.stopImport, undefined, "StopImport", [], []],
   ["export", () => changes.exportToCSV, undefined, "ExportToCSV", [], []],
   ["export leads", () => changes.exportLeads, undefined, "ExportLeadsCSV", [], []],
+  ["export calendar", () => changes.exportCalendar, undefined, "ExportCalendar", [], []],
 ] as const;
 
 describe.each(table)("%s", (_name, change, vars, op, args, keysOnSuccess) => {
@@ -109,7 +110,7 @@ describe.each(table)("%s", (_name, change, vars, op, args, keysOnSuccess) => {
 
 test("every operation has its qualified name", () => {
   for (const [short, qualified] of Object.entries(operations)) {
-    expect(qualified).toMatch(new RegExp(`^korvalo/internal/(jobapplication|interviewround|lead|export)\\.Handler\\.${short}$`));
+    expect(qualified).toMatch(new RegExp(`^korvalo/internal/(jobapplication|interviewround|lead|export|reminder)\\.Handler\\.${short}$`));
   }
 });
 
