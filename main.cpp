@@ -14,6 +14,8 @@
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
 #include "internal/embed/embed.hpp"
+#include "internal/export/live_calendar.hpp"
+#include "internal/reminder/handler.hpp"
 #ifdef _WIN32
 #include "internal/shell/win_open_external.hpp"
 #else
@@ -24,6 +26,7 @@
 #include "internal/shell/paths.hpp"
 #include "internal/shell/shell.hpp"
 #include "internal/sys/args.hpp"
+#include "internal/sys/file.hpp"
 #include "internal/sys/log.hpp"
 
 namespace {
@@ -49,7 +52,8 @@ int main(int argc, char** argv) {
     sys::LogLine("resolve user config dir: " + config_dir.error().message);
     return 1;
   }
-  const std::string db_path = *config_dir + "/korvalo/korvalo.db";
+  const std::string data_dir = *config_dir + "/korvalo";
+  const std::string db_path = data_dir + "/korvalo.db";
   auto opened = db::Open(db_path);
   if (!opened) {
     sys::LogLine("open database: " + opened.error().message);
@@ -90,6 +94,15 @@ int main(int argc, char** argv) {
 #endif
   shell::Handler shell_handler(*browser);
   shell_handler.Register(registry);
+
+  // korvalo.ics beside the database, rewritten now and after every change.
+  csvexport::LiveCalendar calendar(graph.job_service, graph.round_service, graph.lead_service,
+                                   sys::JoinPath(data_dir, csvexport::kLiveCalendarFile));
+  calendar.Watch(registry);
+  (void)calendar.RecordsChanged();
+  reminder::Handler reminders(app_shell->notifier(),
+                              sys::JoinPath(data_dir, reminder::kShownDayFile));
+  reminders.Register(registry);
 
   shell::AppOptions app;
   app.name = "korvalo";

@@ -23,11 +23,14 @@ set(KORVALO_WINDOWS_EXCLUDED_TESTS
   "Open.FailureMessages"
   # Checks the folder's mode bits under a umask: Windows applies no modes.
   "Open.NewFileEndsAtVersion5WithSixRowsAndNoBackup"
+  # Runs Debian's Python with its icalendar library, which Wine's Windows lacks.
+  "ICalTest.RealParserReadsEveryCase"
 )
 
 add_executable(korvalo_tests ${KORVALO_TEST_SOURCES} internal/testing/test_main.cpp)
 # shlwapi: PathMatchSpecW checks the file picker's filter as Windows matches it.
 target_link_libraries(korvalo_tests PRIVATE korvalo_core korvalo_warnings GTest::gtest shlwapi)
+target_compile_definitions(korvalo_tests PRIVATE KORVALO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
 list(JOIN KORVALO_WINDOWS_EXCLUDED_TESTS ":" excluded)
 add_test(NAME windows_unit_tests

@@ -20,7 +20,9 @@ describe("list failures", () => {
   ] as const)("%s failing on %s %s shows the alert; a later success brings the view back", async (op, group, item, title, heading) => {
     const onDashboard = op !== "ListLeads";
     const viaDashboard = op === "ListJobApplications";
-    await k.failNext(op, "disk I/O error", viaDashboard ? 2 : 1);
+    // The page also reads the leads at start-up, for the daily reminder,
+    // which drops a failure: the Leads Table's own fetch meets the second.
+    await k.failNext(op, "disk I/O error", viaDashboard || op === "ListLeads" ? 2 : 1);
     const page = await k.open({ storage: { "korvalo-sidebar-open": "true" } });
     if (onDashboard) {
       await page.getByRole("alert").waitFor();

@@ -163,6 +163,7 @@ describe("narrow window", () => {
       "Dark theme",
       "Export to CSV",
       "Export leads",
+      "Export calendar",
       "Backups",
     ]);
     await expectNoSeriousViolations(page);

@@ -64,6 +64,8 @@ Response Registry::Handle(std::string_view request_body) const {
   BodyBuffer buf(last == 0 ? 0 : last + last / 16 + 4096);
   JsonWriter w(buf);
   auto r = bound.op(Args(short_name, *args), w);
+  // Also after a failure: an import that stopped part way has kept rows.
+  if (after_call_hook_) after_call_hook_(name);
   if (!r) {
     int status = r.error().kind == kTypeError ? 400 : 500;
     return Response{status, ErrorBody(r.error().kind, r.error().message)};

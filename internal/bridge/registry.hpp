@@ -46,6 +46,12 @@ class Registry {
   using FailHook = std::function<std::optional<std::string>(std::string_view name)>;
   void SetFailHook(FailHook hook) { fail_hook_ = std::move(hook); }
 
+  // Runs on the calling thread after every known operation has run, whether
+  // it succeeded or failed, before its reply is returned. Calls may overlap.
+  // Set before serving; not thread-safe.
+  using AfterCallHook = std::function<void(std::string_view name)>;
+  void SetAfterCallHook(AfterCallHook hook) { after_call_hook_ = std::move(hook); }
+
  private:
   struct Bound {
     Operation op;
@@ -55,6 +61,7 @@ class Registry {
   };
   std::unordered_map<std::string, Bound> ops_;
   FailHook fail_hook_;
+  AfterCallHook after_call_hook_;
 };
 
 // Builds the error body {"kind": ..., "message": ...}.

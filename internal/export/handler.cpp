@@ -4,6 +4,7 @@
 
 #include "internal/bridge/bind.hpp"
 #include "internal/export/csv.hpp"
+#include "internal/export/live_calendar.hpp"
 #include "internal/sys/file.hpp"
 
 namespace korvalo::csvexport {
@@ -66,6 +67,26 @@ Result<std::string> Handler::ExportLeadsCSV() {
   return folder;
 }
 
+Result<std::string> Handler::ExportCalendar() {
+  auto folder = dialogs_->PickFolder("Choose export folder");
+  if (!folder) return FailWrapped("open folder picker", folder.error());
+  if (folder->empty()) return std::string();
+
+  auto ics = CurrentCalendar(*jobs_, *rounds_, *leads_);
+  if (!ics) {
+    dialogs_->ShowMessage(platform::MessageKind::kError, "Export failed", ics.error().message);
+    return std::unexpected(ics.error());
+  }
+  if (auto s = sys::ReplaceFile(sys::JoinPath(*folder, kCalendarFile), *ics); !s) {
+    dialogs_->ShowMessage(platform::MessageKind::kError, "Export failed", s.error().message);
+    return FailWrapped(fmt::format("write {}", kCalendarFile), s.error());
+  }
+
+  dialogs_->ShowMessage(platform::MessageKind::kInfo, "Export complete",
+                        fmt::format("Saved {} to {}", kCalendarFile, *folder));
+  return folder;
+}
+
 void Handler::Register(bridge::Registry& r) {
   bridge::Binder b(r, "korvalo/internal/export.Handler.", this);
   const auto write_folder = [](bridge::JsonWriter& w, const std::string& folder) {
@@ -73,6 +94,7 @@ void Handler::Register(bridge::Registry& r) {
   };
   b.Bind("ExportToCSV", &Handler::ExportToCSV, write_folder);
   b.Bind("ExportLeadsCSV", &Handler::ExportLeadsCSV, write_folder);
+  b.Bind("ExportCalendar", &Handler::ExportCalendar, write_folder);
 }
 
 }  // namespace korvalo::csvexport

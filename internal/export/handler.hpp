@@ -1,7 +1,8 @@
 #pragma once
 // Handler: the bound operations ExportToCSV, which writes all job applications
 // and interview rounds as two CSV files into a folder the user picks, and
-// ExportLeadsCSV, which writes all leads the same way.
+// ExportLeadsCSV, which writes all leads the same way, and ExportCalendar,
+// which writes the calendar of dates that remind.
 
 #include <string>
 
@@ -17,6 +18,7 @@ namespace korvalo::csvexport {
 inline constexpr std::string_view kApplicationsFile = "job_applications.csv";
 inline constexpr std::string_view kRoundsFile = "interview_rounds.csv";
 inline constexpr std::string_view kLeadsFile = "leads.csv";
+inline constexpr std::string_view kCalendarFile = "korvalo-calendar.ics";
 
 class Handler {
  public:
@@ -41,6 +43,13 @@ class Handler {
   // reports "Saved leads.csv to FOLDER"; failures as ExportToCSV's, with the
   // steps "list leads", "build leads csv" and "write leads.csv".
   Result<std::string> ExportLeadsCSV();
+
+  // The same flow for the calendar of dates (CurrentCalendar): writes
+  // korvalo-calendar.ics (replaced whole) and reports "Saved
+  // korvalo-calendar.ics to FOLDER". A failed read shows and returns
+  // "list leads: ..." (and the like); a failed write shows the cause and
+  // returns "write korvalo-calendar.ics: ...".
+  Result<std::string> ExportCalendar();
 
   // Binds the operations as "korvalo/internal/export.Handler.<Op>".
   void Register(bridge::Registry& r);

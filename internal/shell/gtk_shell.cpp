@@ -37,11 +37,39 @@ std::string CurrentDir() {
   return buf;
 }
 
+// The page listens for this event and shows the jobs dashboard.
+constexpr const char* kShowJobsDashboardScript =
+    "window.dispatchEvent(new CustomEvent('korvalo:show-jobs-dashboard'))";
+constexpr const char* kShowJobsDashboardAction = "show-jobs-dashboard";
+
+class GtkShell;
+
+// GNotification, sent on the GUI thread.
+class GtkNotifier final : public platform::Notifier {
+ public:
+  explicit GtkNotifier(GtkShell* shell) : shell_(shell) {}
+  void Notify(std::string_view title, std::string_view body) override;
+
+ private:
+  GtkShell* shell_;
+};
+
 class GtkShell final : public Shell {
  public:
   GtkShell() = default;
 
   platform::Dialogs& dialogs() override { return dialogs_; }
+  platform::Notifier& notifier() override { return notifier_; }
+
+  // On the GUI thread. Dropped when the application is not running.
+  void SendNotification(const std::string& title, const std::string& body) {
+    if (!app_) return;
+    GPtr<GNotification> n(g_notification_new(title.c_str()));
+    if (!body.empty()) g_notification_set_body(n.get(), body.c_str());
+    std::string action = std::string("app.") + kShowJobsDashboardAction;
+    g_notification_set_default_action(n.get(), action.c_str());
+    g_application_send_notification(G_APPLICATION(app_.get()), "daily-reminder", n.get());
+  }
 
   Result<Launched> CreateApplication(AppOptions options) override {
     options_ = std::move(options);
@@ -73,8 +101,16 @@ class GtkShell final : public Shell {
       return started;
     }
 
+    // The application owns no name on the session bus (the single instance
+    // is the lock file's), so a notification server could not activate it
+    // by name: the freedesktop backend hands a click straight back to this
+    // process instead. A value set by the user is kept.
+    g_setenv("GNOTIFICATION_BACKEND", "freedesktop", FALSE);
     app_.reset(gtk_application_new(options_.app_id.c_str(), G_APPLICATION_NON_UNIQUE));
     g_signal_connect(app_.get(), "activate", G_CALLBACK(&GtkShell::OnActivate), this);
+    GPtr<GSimpleAction> show(g_simple_action_new(kShowJobsDashboardAction, nullptr));
+    g_signal_connect(show.get(), "activate", G_CALLBACK(&GtkShell::OnShowJobsDashboard), this);
+    g_action_map_add_action(G_ACTION_MAP(app_.get()), G_ACTION(show.get()));
     int status = g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
     Quit();
     if (status != 0) return Fail("event loop ended with status " + std::to_string(status));
@@ -158,6 +194,14 @@ class GtkShell final : public Shell {
     webkit_web_view_load_uri(view, start.c_str());
   }
 
+  static void OnShowJobsDashboard(GSimpleAction*, GVariant*, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    if (self->window_ == nullptr || !self->view_) return;
+    gtk_window_present(GTK_WINDOW(self->window_));
+    webkit_web_view_evaluate_javascript(self->view_.get(), kShowJobsDashboardScript, -1, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+  }
+
   static void OnWindowDestroyed(GtkWidget*, gpointer data) {
     static_cast<GtkShell*>(data)->window_ = nullptr;
   }
@@ -216,6 +260,7 @@ class GtkShell final : public Shell {
   std::string data_dir_;
   std::string cache_dir_;
   GtkDialogs dialogs_;
+  GtkNotifier notifier_{this};
   std::unique_ptr<InstanceLock> lock_;
   std::optional<PageScheme> scheme_;
   // Dropped in reverse order: the view, then its context, then the application.
@@ -224,6 +269,23 @@ class GtkShell final : public Shell {
   GPtr<WebKitWebContext> context_;
   GPtr<WebKitWebView> view_;
 };
+
+void GtkNotifier::Notify(std::string_view title, std::string_view body) {
+  struct Pending {
+    GtkShell* shell;
+    std::string title;
+    std::string body;
+  };
+  auto* p = new Pending{shell_, std::string(title), std::string(body)};
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      +[](gpointer data) -> gboolean {
+        auto* q = static_cast<Pending*>(data);
+        q->shell->SendNotification(q->title, q->body);
+        return G_SOURCE_REMOVE;
+      },
+      p, +[](gpointer data) { delete static_cast<Pending*>(data); });
+}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "internal/embed/embed.hpp"
 #include "internal/error.hpp"
 #include "internal/platform/dialogs.hpp"
+#include "internal/platform/notifier.hpp"
 #include "internal/shell/instance.hpp"
 #include "internal/shell/single_instance.hpp"
 
@@ -56,6 +57,16 @@ class Shell {
   // The native dialogs, usable from bound calls once Run has started; before
   // Run and after the window closed they answer at once as cancelled.
   virtual platform::Dialogs& dialogs() = 0;
+  // Desktop notifications, usable from bound calls while Run runs; activating
+  // one brings the window to the front on the jobs dashboard. A shell without
+  // them keeps this default, which shows nothing.
+  virtual platform::Notifier& notifier() {
+    struct Silent final : platform::Notifier {
+      void Notify(std::string_view, std::string_view) override {}
+    };
+    static Silent silent;
+    return silent;
+  }
 
   // Claims the single instance. kHandedOver means another instance runs and
   // has been given argv and the working folder (or could not be reached,

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Window tests: the real program in a real X server (Xvfb), each case with
 # its own temporary XDG folders.
-#   window_test.sh KORVALO KORVALO_INSTRUMENTED XCLOSE OUTDIR PAGE
+#   window_test.sh KORVALO KORVALO_INSTRUMENTED XCLOSE OUTDIR PAGE NOTIFICATIONS
 # KORVALO_INSTRUMENTED is the same program built to copy the page's console
 # to stderr when KORVALO_PAGE_CONSOLE is set (for Content-Security-Policy
 # reports). PAGE is "page" when the built
 # page is packed, "placeholder" otherwise (then checks that need the page's
-# own behaviour are skipped). Screenshots and logs are left in OUTDIR.
+# own behaviour are skipped). NOTIFICATIONS is a fake notification server
+# (korvalo_fake_notifications). Screenshots and logs are left in OUTDIR.
 set -uo pipefail
 source "$(dirname "$(realpath "$0")")/../../scripts/xvfb-home.sh"
 in_xvfb "$0" "$@"
 app=$(realpath "$1") instrumented_app=$(realpath "$2") xclose=$(realpath "$3")
-out=$(realpath -m "$4") page=$5
+out=$(realpath -m "$4") page=$5 notifications=$(realpath "$6")
 rm -rf "$out" && mkdir -p "$out"
 tmp=$(mktemp -d -t korvalo-window.XXXXXX)
 pids=()
@@ -224,6 +225,78 @@ if wait_window; then
   grep -iE 'Content.Security.Policy|CONSOLE SECURITY' "$err" && fail "console reports a policy violation"
 else
   fail "no window: $(cat "$err")"
+fi
+
+# --- the daily reminder: one notification a day on the session bus ----------
+# A private session bus for this case only, with a fake notification server
+# recording the Notify calls. Two launches the same day give one call; the
+# server's click on it brings the jobs dashboard back.
+if [ "$page" = page ]; then
+  case_name=daily-reminder
+  new_root reminder
+  start "$app"
+  if wait_window; then
+    wait_settled "$out/reminder-empty.png" || fail "page did not settle"
+    close_window
+    sqlite3 "$db" "INSERT INTO job_applications (company_name, position, status, applied_date, next_action_date)
+      VALUES ('Acme', 'Backend Engineer', 'Applied', date('now', 'localtime', '-30 days'),
+              date('now', 'localtime', '-2 days'))"
+    bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$root/bus.pid")
+    pids+=("$(cat "$root/bus.pid")")
+    DBUS_SESSION_BUS_ADDRESS=$bus "$notifications" >"$root/notify.log" 2>&1 &
+    server=$!
+    pids+=("$server")
+    for i in $(seq 1 20); do grep -q '^ready' "$root/notify.log" && break; sleep 0.5; done
+    reminder_differ() { compare -fuzz 20% -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1; }
+    for launch in 1 2; do
+      DBUS_SESSION_BUS_ADDRESS=$bus start "$app"
+      if ! wait_window; then
+        fail "no window (launch $launch): $(cat "$err")"
+        continue
+      fi
+      wait_settled "$out/reminder-$launch.png" || fail "page did not settle (launch $launch)"
+      for i in $(seq 1 20); do grep -q '^Notify' "$root/notify.log" && break; sleep 0.5; done
+      if [ "$launch" = 1 ]; then
+        # To the jobs board (a busy machine may take a while to draw it),
+        # then the click on the notification.
+        xdotool mousemove --window "$wid" 24 145 click 1
+        apart=0
+        for i in $(seq 1 40); do
+          sleep 0.5
+          import -window "$wid" "$out/reminder-board.png" 2>/dev/null || continue
+          apart=$(reminder_differ "$out/reminder-board.png" "$out/reminder-1.png")
+          [ "$apart" -gt 1000 ] && break
+        done
+        [ "$apart" -gt 1000 ] || fail "the Kanban item did not show the board (see reminder-board.png)"
+        kill -USR1 "$server"
+        back=""
+        for i in $(seq 1 20); do
+          sleep 0.5
+          import -window "$wid" "$out/reminder-clicked.png" 2>/dev/null || continue
+          [ $((10 * $(reminder_differ "$out/reminder-clicked.png" "$out/reminder-1.png"))) -lt "$apart" ] &&
+            back=yes && break
+        done
+        [ -n "$back" ] || fail "the click did not bring the jobs dashboard back (see reminder-clicked.png)"
+      else
+        sleep 3
+      fi
+      close_window
+      [ -s "$err" ] && fail "launch $launch wrote: $(cat "$err")"
+    done
+    kill "$server" "$(cat "$root/bus.pid")" 2>/dev/null
+    wait "$server" 2>/dev/null
+    cp "$root/notify.log" "$out/notify.log"
+    calls=$(grep -c '^Notify' "$root/notify.log")
+    [ "$calls" = 1 ] || fail "$calls Notify calls, want 1 (see notify.log)"
+    grep -qF "$(printf 'Notify\t1 thing needs attention today\tOverdue: Acme — Backend Engineer\tdefault,')" \
+      "$root/notify.log" || fail "Notify call not as expected: $(cat "$root/notify.log")"
+    [ "$(cat "$root/config/korvalo/reminder-shown-day")" = "$(date +%F)" ] ||
+      fail "reminder-shown-day holds '$(cat "$root/config/korvalo/reminder-shown-day")'"
+    grep -q 'SUMMARY:Next action: Acme — Backend Engineer' "$root/config/korvalo/korvalo.ics" ||
+      fail "korvalo.ics lacks the application's next action"
+  else
+    fail "no window: $(cat "$err")"
+  fi
 fi
 
 # --- three launches at once -------------------------------------------------

@@ -21,8 +21,12 @@
 #include "internal/bridge/parse.hpp"
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
+#include "internal/export/live_calendar.hpp"
+#include "internal/reminder/handler.hpp"
 #include "internal/sys/args.hpp"
+#include "internal/sys/file.hpp"
 #include "internal/sys/log.hpp"
+#include "internal/testing/fake_notifier.hpp"
 #include "tools/devserver/assets.hpp"
 #include "internal/shell/handler.hpp"
 #include "tools/devserver/scripted_dialogs.hpp"
@@ -117,7 +121,22 @@ class FailTable {
 };
 
 void AddTestEndpoints(httplib::Server& svr, korvalo::devserver::ScriptedDialogs& dialogs,
-                      FailTable& fails) {
+                      FailTable& fails, korvalo::testing::RecordingNotifier& notifier) {
+  svr.Get("/__test/notifications", [&](const httplib::Request&, httplib::Response& res) {
+    korvalo::bridge::BodyBuffer buf;
+    korvalo::bridge::JsonWriter w(buf);
+    w.StartArray();
+    for (const auto& n : notifier.shown()) {
+      w.StartObject();
+      w.Key("title");
+      korvalo::bridge::WriteText(w, n.title);
+      w.Key("body");
+      korvalo::bridge::WriteText(w, n.body);
+      w.EndObject();
+    }
+    w.EndArray();
+    Json(res, 200, buf.Take());
+  });
   svr.Post("/__test/dialogs", [&](const httplib::Request& req, httplib::Response& res) {
     rapidjson::Document doc;
     if (!korvalo::bridge::ParseJson(req.body, doc, {.require_utf8 = false}) || !doc.IsArray()) {
@@ -229,6 +248,19 @@ int main(int argc, char** argv) {
   korvalo::shell::Handler shell_handler(dialogs);
   shell_handler.Register(registry);
 
+  // As in the app: korvalo.ics beside the database, kept current; the daily
+  // reminder is recorded (GET /__test/notifications), not shown.
+  const std::string data_dir = korvalo::sys::DirOf(opt.db);
+  korvalo::csvexport::LiveCalendar calendar(
+      graph.job_service, graph.round_service, graph.lead_service,
+      korvalo::sys::JoinPath(data_dir, korvalo::csvexport::kLiveCalendarFile));
+  calendar.Watch(registry);
+  (void)calendar.RecordsChanged();
+  korvalo::testing::RecordingNotifier notifier;
+  korvalo::reminder::Handler reminders(
+      notifier, korvalo::sys::JoinPath(data_dir, korvalo::reminder::kShownDayFile));
+  reminders.Register(registry);
+
   httplib::Server svr;
   FailTable fails;
   if (opt.test_endpoints) {
@@ -287,7 +319,7 @@ int main(int argc, char** argv) {
     Json(res, r.status, std::move(r.body));
   });
 
-  if (opt.test_endpoints) AddTestEndpoints(svr, dialogs, fails);
+  if (opt.test_endpoints) AddTestEndpoints(svr, dialogs, fails, notifier);
 
   korvalo::devserver::AssetSource assets(opt.assets);
   svr.Get(R"(/.*)", [&](const httplib::Request& req, httplib::Response& res) {

@@ -13,7 +13,7 @@ import { LeadTable } from "@/features/leads/lead-table";
 import { useCallback, useEffect, useLayoutEffect, useState } from "react";
 import { markLive, readEarlyChoices } from "@/lib/early";
 import { PREF_KEYS, writeHintDismissed, type Prefs } from "@/lib/prefs";
-import { useExportLeads, useExportToCSV, useImportLeads } from "@/lib/queries";
+import { useExportCalendar, useExportLeads, useExportToCSV, useImportLeads } from "@/lib/queries";
 import type { CommandId } from "@/lib/record-search";
 import { BackupsDialog } from "./backups-dialog";
 import { CommandPalette } from "./command-palette";
@@ -22,6 +22,7 @@ import { HeaderBar } from "./header-bar";
 import { Sidebar, type FooterActions } from "./sidebar";
 import { SECTIONS, UiStateProvider, useUiState, type Section } from "./ui-state";
 import { useSidebar } from "./use-sidebar";
+import { SHOW_JOBS_DASHBOARD_EVENT, useDailyReminder } from "./use-daily-reminder";
 import { useTheme } from "./use-theme";
 
 /** A tip's dismissal: read once at page load, stored at once and for good. */
@@ -143,6 +144,7 @@ function Frame({ prefs }: { prefs: Prefs }) {
   const exportCall = useExportToCSV();
   const exportLeadsCall = useExportLeads();
   const [backupsOpen, setBackupsOpen] = useState(false);
+  const exportCalendarCall = useExportCalendar();
   const footer: FooterActions = {
     theme,
     onToggleTheme: toggleTheme,
@@ -155,8 +157,19 @@ function Frame({ prefs }: { prefs: Prefs }) {
       if (!exportLeadsCall.isPending) exportLeadsCall.mutate();
     },
     onBackups: () => setBackupsOpen(true),
+    exportingCalendar: exportCalendarCall.isPending,
+    onExportCalendar: () => {
+      if (!exportCalendarCall.isPending) exportCalendarCall.mutate();
+    },
   };
   const importCall = useImportLeads();
+  useDailyReminder();
+  const { setSection } = ui;
+  useEffect(() => {
+    const show = () => setSection("job-dashboard");
+    window.addEventListener(SHOW_JOBS_DASHBOARD_EVENT, show);
+    return () => window.removeEventListener(SHOW_JOBS_DASHBOARD_EVENT, show);
+  }, [setSection]);
 
   const [paletteOpen, setPaletteOpen] = useState(false);
   const openPalette = useCallback(() => setPaletteOpen(true), []);
@@ -180,6 +193,9 @@ function Frame({ prefs }: { prefs: Prefs }) {
         return;
       case "export":
         if (!exportCall.isPending) exportCall.mutate();
+        return;
+      case "export-calendar":
+        if (!exportCalendarCall.isPending) exportCalendarCall.mutate();
         return;
       case "toggle-theme":
         toggleTheme();

@@ -1,4 +1,4 @@
-import { CheckIcon, DatabaseBackupIcon, DownloadIcon, Loader2Icon, MenuIcon, MoonIcon, PanelLeftIcon, SearchIcon, SunIcon } from "lucide-react";
+import { CalendarArrowDownIcon, CheckIcon, DatabaseBackupIcon, DownloadIcon, Loader2Icon, MenuIcon, MoonIcon, PanelLeftIcon, SearchIcon, SunIcon } from "lucide-react";
 import { Fragment, useId } from "react";
 import { Button } from "@/components/ui/button";
 import {
@@ -41,6 +41,14 @@ function FooterItems({ footer }: { footer: FooterActions }) {
           <DownloadIcon aria-hidden="true" />
         )}
         {footer.exportingLeads ? "Exporting leads…" : "Export leads"}
+      </DropdownMenuItem>
+      <DropdownMenuItem disabled={footer.exportingCalendar} onSelect={footer.onExportCalendar}>
+        {footer.exportingCalendar ? (
+          <Loader2Icon className="animate-spin" aria-hidden="true" />
+        ) : (
+          <CalendarArrowDownIcon aria-hidden="true" />
+        )}
+        {footer.exportingCalendar ? "Exporting calendar…" : "Export calendar"}
       </DropdownMenuItem>
       <DropdownMenuItem onSelect={footer.onBackups}>
         <DatabaseBackupIcon aria-hidden="true" />

@@ -1,4 +1,5 @@
 import {
+  CalendarArrowDownIcon,
   DatabaseBackupIcon,
   DownloadIcon,
   KanbanIcon,
@@ -99,6 +100,8 @@ export interface FooterActions {
   onExport: () => void;
   exportingLeads: boolean;
   onExportLeads: () => void;
+  exportingCalendar: boolean;
+  onExportCalendar: () => void;
   onBackups: () => void;
 }
 
@@ -123,7 +126,7 @@ function ThemeItem({ open, theme, onClick }: { open: boolean; theme: Theme; onCl
 }
 
 /** The fixed sidebar: the search item, the two section groups, then the
- * theme item and the two export items in its footer. 16rem open, a 3rem icon
+ * theme item and the export items in its footer. 16rem open, a 3rem icon
  * strip collapsed; not shown at all below 768 px. */
 export function Sidebar({
   open,
@@ -136,6 +139,8 @@ export function Sidebar({
   onExport,
   exportingLeads,
   onExportLeads,
+  exportingCalendar,
+  onExportCalendar,
   onBackups,
 }: FooterActions & {
   open: boolean;
@@ -207,6 +212,15 @@ export function Sidebar({
             tooltip="Export leads"
             disabled={exportingLeads}
             onClick={onExportLeads}
+          />
+          <SidebarItem
+            open={open}
+            icon={exportingCalendar ? Loader2Icon : CalendarArrowDownIcon}
+            spin={exportingCalendar}
+            label={exportingCalendar ? "Exporting calendar…" : "Export calendar"}
+            tooltip="Export calendar"
+            disabled={exportingCalendar}
+            onClick={onExportCalendar}
           />
           <SidebarItem open={open} icon={DatabaseBackupIcon} label="Backups" tooltip="Backups" onClick={onBackups} />
         </div>

@@ -107,6 +107,7 @@ const table = [
     // Every list now reads the restored data.
     ALL_KEYS.map((k) => JSON.stringify(k)),
   ],
+  ["export calendar", () => changes.exportCalendar, undefined, "ExportCalendar", [], []],
 ] as const;
 
 describe.each(table)("%s", (_name, change, vars, op, args, keysOnSuccess) => {
@@ -136,7 +137,7 @@ test("every operation has its qualified name", () => {
   };
   for (const [short, qualified] of Object.entries(operations)) {
     expect(qualified).toMatch(
-      new RegExp(`^korvalo/internal/(jobapplication|interviewround|lead|export|backup|shell)\\.Handler\\.${bound[short] ?? short}$`),
+      new RegExp(`^korvalo/internal/(jobapplication|interviewround|lead|export|backup|shell|reminder)\\.Handler\\.${bound[short] ?? short}$`),
     );
   }
   expect(operations.ListApplicationStatusChanges).toContain("/jobapplication.");

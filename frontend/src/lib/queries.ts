@@ -52,6 +52,8 @@ export const operations = {
   CreateBackup: "korvalo/internal/backup.Handler.CreateBackup",
   RestoreBackup: "korvalo/internal/backup.Handler.RestoreBackup",
   OpenExternal: "korvalo/internal/shell.Handler.OpenExternal",
+  ExportCalendar: "korvalo/internal/export.Handler.ExportCalendar",
+  ShowDailyReminder: "korvalo/internal/reminder.Handler.ShowDailyReminder",
 } as const;
 
 export type Operation = keyof typeof operations;
@@ -267,6 +269,10 @@ export const changes = {
     run: (url) => call(operations.OpenExternal, url),
     invalidates: () => [],
   } satisfies Change<string>,
+  exportCalendar: {
+    run: () => call(operations.ExportCalendar),
+    invalidates: () => [],
+  } satisfies Change<void>,
 };
 
 /** Mutation options for a change over a client: the call, then (only on
@@ -307,6 +313,12 @@ export const useExportLeads = () => useChange(changes.exportLeads);
 export const useCreateBackup = () => useChange(changes.createBackup);
 export const useRestoreBackup = () => useChange(changes.restoreBackup);
 export const useOpenExternal = () => useChange(changes.openExternal);
+export const useExportCalendar = () => useChange(changes.exportCalendar);
+
+/** Asks the backend to show the day's reminder; it shows one per local day
+ * at most and answers whether it did. */
+export const showDailyReminder = (reminder: { Title: string; Body: string }) =>
+  call(operations.ShowDailyReminder, reminder) as Promise<boolean>;
 
 /** What ImportProgress answers. */
 export interface ImportProgress {

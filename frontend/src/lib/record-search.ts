@@ -72,6 +72,7 @@ export const COMMANDS = [
   { id: "new-lead", label: "New lead" },
   { id: "import-leads", label: "Import leads CSV" },
   { id: "export", label: "Export CSV" },
+  { id: "export-calendar", label: "Export calendar" },
   { id: "toggle-theme", label: "Toggle theme" },
   { id: "backups", label: "Backups" },
 ] as const;

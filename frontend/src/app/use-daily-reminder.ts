@@ -1,0 +1,39 @@
+import { useEffect, useRef, useState } from "react";
+import { showDailyReminder, useAllInterviewRounds, useJobApplications, useLeads } from "@/lib/queries";
+import { dailyReminder, passedNine } from "./daily-reminder";
+
+/** How often the clock is looked at for 09:00 (also after the machine slept). */
+const CLOCK_STEP_MS = 60_000;
+
+/** Offers the backend the day's reminder once the three lists have loaded,
+ * and again each time the local clock passes 09:00; the backend shows one
+ * per day at most. Failures are dropped: the reminder is a courtesy. */
+export function useDailyReminder() {
+  const apps = useJobApplications();
+  const rounds = useAllInterviewRounds();
+  const leads = useLeads();
+  // 0 for the start-up check, one more each time 09:00 passes.
+  const [check, setCheck] = useState(0);
+  const done = useRef(-1);
+
+  useEffect(() => {
+    let before = new Date();
+    const timer = window.setInterval(() => {
+      const now = new Date();
+      if (passedNine(before, now)) setCheck((c) => c + 1);
+      before = now;
+    }, CLOCK_STEP_MS);
+    return () => window.clearInterval(timer);
+  }, []);
+
+  const loaded = apps.isSuccess && rounds.isSuccess && leads.isSuccess;
+  useEffect(() => {
+    if (!loaded || done.current === check) return;
+    done.current = check;
+    const reminder = dailyReminder(apps.data ?? [], rounds.data ?? [], leads.data ?? [], new Date());
+    if (reminder) showDailyReminder(reminder).catch(() => undefined);
+  }, [loaded, check, apps.data, rounds.data, leads.data]);
+}
+
+/** The event the desktop shell sends when the reminder is clicked. */
+export const SHOW_JOBS_DASHBOARD_EVENT = "korvalo:show-jobs-dashboard";

@@ -1,0 +1,55 @@
+#include "internal/export/live_calendar.hpp"
+
+#include "internal/export/ical.hpp"
+#include "internal/sys/clock.hpp"
+#include "internal/sys/file.hpp"
+#include "internal/sys/log.hpp"
+
+namespace korvalo::csvexport {
+
+Result<std::string> CurrentCalendar(jobapplication::Service& jobs,
+                                    interviewround::Service& rounds, lead::Service& leads) {
+  auto apps = jobs.List();
+  if (!apps) return FailWrapped("list job applications", apps.error());
+  auto all_rounds = rounds.ListAll();
+  if (!all_rounds) return FailWrapped("list interview rounds", all_rounds.error());
+  auto all_leads = leads.List();
+  if (!all_leads) return FailWrapped("list leads", all_leads.error());
+  return BuildCalendar(*apps, *all_rounds, *all_leads, sys::Now());
+}
+
+Status LiveCalendar::RecordsChanged() {
+  // One at a time: the last rewrite to finish has read the latest records.
+  std::lock_guard<std::mutex> lock(mu_);
+  Status s;
+  if (auto ics = CurrentCalendar(*jobs_, *rounds_, *leads_); !ics) {
+    s = std::unexpected(ics.error());
+  } else {
+    s = sys::ReplaceFile(path_, *ics);
+  }
+  if (!s) {
+    Error e = Wrap("update calendar file", s.error());
+    if (!failing_) sys::LogLine(e.message);
+    failing_ = true;
+    return std::unexpected(e);
+  }
+  failing_ = false;
+  return {};
+}
+
+void LiveCalendar::Watch(bridge::Registry& r) {
+  r.SetAfterCallHook([this](std::string_view name) {
+    if (ChangesRecords(name)) (void)RecordsChanged();
+  });
+}
+
+bool LiveCalendar::ChangesRecords(std::string_view qualified_name) {
+  std::string_view op = qualified_name.substr(qualified_name.rfind('.') + 1);
+  for (std::string_view verb : {"Create", "Update", "Delete", "Restore"}) {
+    if (op.starts_with(verb)) return true;
+  }
+  // Not ImportProgress, which the page asks for every 250 ms during an import.
+  return op == "ImportLeadsFromCSV";
+}
+
+}  // namespace korvalo::csvexport
