@@ -151,7 +151,8 @@ TEST_F(BackupTest, ListsSnapshotsNewestFirstWithReasonsCountsAndUnreadableFiles)
   EXPECT_EQ(manual->Applications, 4);
   EXPECT_EQ(manual->Rounds, 6);
   EXPECT_EQ(manual->Leads, 4);
-  EXPECT_EQ(manual->Size, static_cast<int64_t>(fs::file_size(FsPath(folder_ + "/" + manual->Name))));
+  EXPECT_EQ(manual->Size,
+            static_cast<int64_t>(fs::file_size(FsPath(folder_ + "/" + manual->Name))));
   { std::ofstream(FsPath(folder_ + "/notes.txt")) << "not a database"; }
 
   auto list = service_->List();
@@ -193,8 +194,7 @@ TEST_F(BackupTest, OldSnapshotsAreDeletedOnlyAfterANewOneSucceeds) {
   // A month later a snapshot that fails (the folder is not writable as a
   // folder: a file stands where the temporary copy goes) deletes nothing.
   sys::ClockPin pin(t0 + days(30));
-  const std::string blocked =
-      folder_ + "/." + SnapshotName(t0 + days(30)) + ".partial";
+  const std::string blocked = folder_ + "/." + SnapshotName(t0 + days(30)) + ".partial";
   fs::create_directories(FsPath(blocked + "/in-the-way"));
   auto failed = service_->Create(kManual);
   ASSERT_FALSE(failed);
@@ -203,8 +203,8 @@ TEST_F(BackupTest, OldSnapshotsAreDeletedOnlyAfterANewOneSucceeds) {
   fs::remove_all(FsPath(blocked));
   // The next success applies the rules: the older one of that day goes.
   ASSERT_TRUE(service_->Create(kManual));
-  EXPECT_EQ(Names(), (std::vector<std::string>{SnapshotName(t0 + days(30)),
-                                               SnapshotName(t0 + 1h)}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{SnapshotName(t0 + days(30)), SnapshotName(t0 + 1h)}));
   EXPECT_FALSE(fs::exists(FsPath(folder_ + "/" + SnapshotName(t0) + ".reason")));
 }
 
@@ -289,17 +289,25 @@ TEST_F(BackupTest, RefusedRestoresChangeNothing) {
   ASSERT_TRUE(good) << good.error().message;
   const std::string good_path = folder_ + "/" + good->Name;
 
-  // A copy whose schema is one version ahead.
+  // A copy whose schema is one version ahead of the live one.
   fs::copy_file(FsPath(good_path), FsPath(folder_ + "/newer.db"));
+  int64_t version = 0;
   {
     db::Pool p(folder_ + "/newer.db");
-    ASSERT_TRUE(p.Exec("INSERT INTO goose_db_version (version_id, is_applied) VALUES (6, 1)", {}));
+    ASSERT_TRUE(p.QueryRow("SELECT max(version_id) FROM goose_db_version", {},
+                           [&](const db::Row& r) -> Status {
+                             version = r.Int(0);
+                             return {};
+                           }));
+    ASSERT_TRUE(p.Exec("INSERT INTO goose_db_version (version_id, is_applied) VALUES (?, 1)",
+                       {int64_t{version + 1}}));
   }
   // A copy with a damaged page: the last page overwritten with noise.
   fs::copy_file(FsPath(good_path), FsPath(folder_ + "/damaged.db"));
   {
     auto size = fs::file_size(FsPath(folder_ + "/damaged.db"));
-    std::fstream f(FsPath(folder_ + "/damaged.db"), std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream f(FsPath(folder_ + "/damaged.db"),
+                   std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(static_cast<std::streamoff>(size - 4096));
     for (int i = 0; i < 4096; ++i) f.put(static_cast<char>(i * 37 + 11));
   }
@@ -318,10 +326,12 @@ TEST_F(BackupTest, RefusedRestoresChangeNothing) {
       {"../outside.db", "restore backup \"../outside.db\": not a file name in the backups folder"},
       {"sub\\x.db", "restore backup \"sub\\\\x.db\": not a file name in the backups folder"},
       {good_path, "restore backup \"" + good_path + "\": not a file name in the backups folder"},
-      {"." + good->Name + ".partial", "restore backup \"." + good->Name +
-                                          ".partial\": not a file name in the backups folder"},
+      {"." + good->Name + ".partial",
+       "restore backup \"." + good->Name + ".partial\": not a file name in the backups folder"},
       {"absent.db", "restore backup \"absent.db\": no such backup"},
-      {"newer.db", "restore backup \"newer.db\": its schema version is 6, the database's is 5"},
+      {"newer.db", "restore backup \"newer.db\": its schema version is " +
+                       std::to_string(version + 1) + ", the database's is " +
+                       std::to_string(version)},
       {"damaged.db", "restore backup \"damaged.db\": damaged: "},
       {"notes.txt", "restore backup \"notes.txt\": damaged: file is not a database"},
   };
@@ -350,11 +360,12 @@ TEST_F(BackupTest, BoundOperations) {
   sys::ClockPin pin(sys_days(2026y / December / 16) + 9h);
   auto made = call("CreateBackup", "[]");
   ASSERT_EQ(made.status, 200) << made.body;
-  const std::string size = std::to_string(
-      fs::file_size(FsPath(folder_ + "/korvalo-20261216-090000.db")));
-  EXPECT_EQ(made.body, "{\"name\":\"korvalo-20261216-090000.db\",\"created_at\":"
-                       "\"2026-12-16T09:00:00Z\",\"reason\":\"manual\",\"size\":" +
-                           size + ",\"applications\":1,\"rounds\":1,\"leads\":0}");
+  const std::string size =
+      std::to_string(fs::file_size(FsPath(folder_ + "/korvalo-20261216-090000.db")));
+  EXPECT_EQ(made.body,
+            "{\"name\":\"korvalo-20261216-090000.db\",\"created_at\":"
+            "\"2026-12-16T09:00:00Z\",\"reason\":\"manual\",\"size\":" +
+                size + ",\"applications\":1,\"rounds\":1,\"leads\":0}");
   EXPECT_EQ(call("ListBackups", "[]").body, "[" + made.body + "]");
 
   auto wrong = call("RestoreBackup", "[5]");
@@ -388,8 +399,8 @@ TEST_F(BackupTest, KilledSnapshotLeavesNoFinalNamedFile) {
     ASSERT_TRUE(service_->Create(kDaily));
   }
   const auto earlier = Names();
-  const std::string partial = folder_ + "/." + SnapshotName(sys_days(2026y / December / 16)) +
-                              ".partial";
+  const std::string partial =
+      folder_ + "/." + SnapshotName(sys_days(2026y / December / 16)) + ".partial";
 
   pid_t child = fork();
   ASSERT_GE(child, 0);
