@@ -22,7 +22,7 @@ set(KORVALO_WINDOWS_EXCLUDED_TESTS
   # only to administrators or in developer mode (Wine has none).
   "Open.FailureMessages"
   # Checks the folder's mode bits under a umask: Windows applies no modes.
-  "Open.NewFileEndsAtVersion5WithSixRowsAndNoBackup"
+  "Open.NewFileEndsAtVersion*"
   # Runs Debian's Python with its icalendar library, which Wine's Windows lacks.
   "ICalTest.RealParserReadsEveryCase"
 )

@@ -13,6 +13,7 @@
 #include "internal/db/sqlite_connection.hpp"
 #include "internal/sys/clock.hpp"
 #include "internal/testing/db_test.hpp"
+#include "internal/text/quote.hpp"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -325,7 +326,8 @@ TEST_F(BackupTest, RefusedRestoresChangeNothing) {
       {"../korvalo.db", "restore backup \"../korvalo.db\": not a file name in the backups folder"},
       {"../outside.db", "restore backup \"../outside.db\": not a file name in the backups folder"},
       {"sub\\x.db", "restore backup \"sub\\\\x.db\": not a file name in the backups folder"},
-      {good_path, "restore backup \"" + good_path + "\": not a file name in the backups folder"},
+      {good_path,
+       "restore backup " + text::Quote(good_path) + ": not a file name in the backups folder"},
       {"." + good->Name + ".partial",
        "restore backup \"." + good->Name + ".partial\": not a file name in the backups folder"},
       {"absent.db", "restore backup \"absent.db\": no such backup"},
