@@ -61,9 +61,10 @@ class GtkShell final : public Shell {
   platform::Dialogs& dialogs() override { return dialogs_; }
   platform::Notifier& notifier() override { return notifier_; }
 
-  // On the GUI thread. Dropped when the application is not running.
+  // On the GUI thread. Dropped when the application is not running, or has
+  // no session bus (no notification server to reach; GLib would only assert).
   void SendNotification(const std::string& title, const std::string& body) {
-    if (!app_) return;
+    if (!app_ || g_application_get_dbus_connection(G_APPLICATION(app_.get())) == nullptr) return;
     GPtr<GNotification> n(g_notification_new(title.c_str()));
     if (!body.empty()) g_notification_set_body(n.get(), body.c_str());
     std::string action = std::string("app.") + kShowJobsDashboardAction;
