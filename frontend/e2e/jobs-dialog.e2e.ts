@@ -220,7 +220,9 @@ describe("interview rounds", () => {
     await p.getByLabel("Notes").fill("live coding");
     await addButton(p).click();
     await p.getByRole("button", { name: /Tech/ }).waitFor();
-    expect(await type.inputValue()).toBe("");
+    // The form empties once the add has answered, which may be a frame after
+    // the refetched list shows the new round.
+    await expect.poll(() => type.inputValue()).toBe("");
     await p.getByLabel("Round type").fill("HR");
     await addButton(p).click();
     const lines = p.getByRole("listitem");
