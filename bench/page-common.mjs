@@ -99,3 +99,9 @@ export const median = (xs) => {
 export function goal(name, ratio, limit) {
   console.log(`goal: ${name} | ${ratio.toFixed(2)} | ${limit.toFixed(2)}`);
 }
+
+/** The summary line of a goal that cannot be measured here (scripts/run-bench
+ * shows it as skipped, never as holding). */
+export function goalSkipped(name, reason) {
+  console.log(`goal-skipped: ${name} | ${reason}`);
+}
