@@ -1,20 +1,38 @@
 #!/usr/bin/env node
-// Switching to the leads table, board and dashboard with 10,000 leads
-// against 100 leads (both fill the window), the list already in the page's
-// cache. Each measurement clicks the sidebar item and stops at the first
-// frame after the view's content is in the document. Runs alternate
-// between the two databases; prints the medians, their ratios (goal: at
-// most 1.5 each) and how many rows and cards the large list puts in the
-// document.
+// Switching to the leads table, board and dashboard with 10,000 and 100,000
+// leads against 100 leads (all fill the window), the list already in the
+// page's cache. Each measurement clicks the sidebar item and stops at the
+// first frame after the view's content is in the document. Runs alternate
+// between the databases; prints the medians, their ratios (goal: the table
+// and board at most 1.5× the 100-lead figure, the dashboard at most 1.5× at
+// 10,000 and at most 2× the 10,000-lead figure at 100,000) and how many rows
+// and cards the large lists put in the document. Last, the page's JS heap
+// with the 100,000-lead table drawn (after a garbage collection, through the
+// DevTools protocol) against the size of the list's JSON text (goal: at most
+// 3×).
 //
 //   node bench/leads-switch.mjs [--build DIR] [--runs N]
-import { mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { goal, launch, median, newContext, opt, requireBuilt, seeded, stop } from "./page-common.mjs";
+import { goal, goalSkipped, launch, median, newContext, opt, requireBuilt, seeded, stop } from "./page-common.mjs";
 
 const runs = Number(opt("--runs", "11"));
 requireBuilt("leads-switch");
+
+const GOALS = [
+  ["switch to the leads table, 10,000 vs 100 leads", 1.5],
+  ["switch to the leads kanban, 10,000 vs 100 leads", 1.5],
+  ["switch to the leads dashboard, 10,000 vs 100 leads", 1.5],
+  ["switch to the leads table, 100,000 vs 100 leads", 1.5],
+  ["switch to the leads kanban, 100,000 vs 100 leads", 1.5],
+  ["leads dashboard drawn, 100,000 vs 10,000 leads", 2],
+  ["JS heap with the leads table drawn vs the list's JSON, 100,000", 3],
+];
+if (!existsSync("/usr/bin/chromium")) {
+  for (const [name] of GOALS) goalSkipped(name, "no Chromium at /usr/bin/chromium");
+  process.exit(0);
+}
 
 const STATUSES = ["Scraped", "Contacted", "Interested", "Proposal Sent"];
 
@@ -79,49 +97,85 @@ async function switchTime(page, section) {
   );
 }
 
+/** The byte length of the list's JSON text as the bridge answers it. */
+async function listBytes(url) {
+  const res = await fetch(`${url}/__bridge/call`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ name: "korvalo/internal/lead.Handler.ListLeads", args: [] }),
+  });
+  return (await res.arrayBuffer()).byteLength;
+}
+
+/** The page's used JS heap in bytes after a full garbage collection. */
+async function heapUsed(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("HeapProfiler.enable");
+  await cdp.send("HeapProfiler.collectGarbage");
+  const { usedSize } = await cdp.send("Runtime.getHeapUsage");
+  await cdp.detach();
+  return usedSize;
+}
+
+const SIDES = [
+  ["small", 100],
+  ["big", 10_000],
+  ["huge", 100_000],
+];
+
 const work = mkdtempSync(path.join(tmpdir(), "korvalo-bench-"));
-const servers = [];
+const servers = {};
 let browser;
 try {
-  const big = await seeded(path.join(work, "big", "korvalo.db"), seedSql(10_000));
-  servers.push(big);
-  const small = await seeded(path.join(work, "small", "korvalo.db"), seedSql(100));
-  servers.push(small);
+  for (const [side, n] of SIDES) servers[side] = await seeded(path.join(work, side, "korvalo.db"), seedSql(n));
   browser = await launch();
-  const bigPage = await openPage(browser, big.url);
-  const smallPage = await openPage(browser, small.url);
-  const times = new Map(SECTIONS.map((s) => [s.item, { big: [], small: [] }]));
+  const pages = {};
+  for (const [side] of SIDES) pages[side] = await openPage(browser, servers[side].url);
+  const times = new Map(SECTIONS.map((s) => [s.item, { small: [], big: [], huge: [] }]));
   // One warm-up of each, then alternate.
-  for (const s of SECTIONS) {
-    await switchTime(bigPage, s);
-    await switchTime(smallPage, s);
-  }
+  for (const s of SECTIONS) for (const [side] of SIDES) await switchTime(pages[side], s);
   for (let i = 0; i < runs; i++) {
     for (const s of SECTIONS) {
-      times.get(s.item).big.push(await switchTime(bigPage, s));
-      times.get(s.item).small.push(await switchTime(smallPage, s));
+      for (const [side] of SIDES) times.get(s.item)[side].push(await switchTime(pages[side], s));
     }
   }
   console.log(`runs: ${runs} each, alternating; window 1000×618`);
-  const ratios = [];
+  const m = (item, side) => median(times.get(item)[side]);
   for (const s of SECTIONS) {
-    const t = times.get(s.item);
-    const b = median(t.big);
-    const f = median(t.small);
+    const [f, b, h] = ["small", "big", "huge"].map((side) => m(s.item, side));
     console.log(
-      `leads ${s.item.toLowerCase().padEnd(9)}  10,000: ${b.toFixed(1).padStart(7)} ms   100: ${f.toFixed(1).padStart(7)} ms   ratio ${(b / f).toFixed(2)} (goal: at most 1.5)`,
+      `leads ${s.item.toLowerCase().padEnd(9)}  100: ${f.toFixed(1).padStart(7)} ms   10,000: ${b.toFixed(1).padStart(7)} ms (${(b / f).toFixed(2)})   100,000: ${h.toFixed(1).padStart(7)} ms (${(h / f).toFixed(2)}; ${(h / b).toFixed(2)} of 10,000)`,
     );
-    ratios.push([s.item.toLowerCase(), b / f]);
   }
-  // What the large list puts in the document.
-  await switchTime(bigPage, SECTIONS[0]);
-  const rows = await bigPage.locator("[data-slot=table-row]").count();
-  await switchTime(bigPage, SECTIONS[1]);
-  const cards = await bigPage.locator("[data-slot=board-card]").count();
-  console.log(`10,000 leads: ${rows} table rows and ${cards} board cards in the document`);
-  for (const [view, ratio] of ratios) goal(`switch to the leads ${view}, 10,000 vs 100 leads`, ratio, 1.5);
+  // What the large lists put in the document.
+  for (const side of ["big", "huge"]) {
+    await switchTime(pages[side], SECTIONS[0]);
+    const rows = await pages[side].locator("[data-slot=table-row]").count();
+    await switchTime(pages[side], SECTIONS[1]);
+    const cards = await pages[side].locator("[data-slot=board-card]").count();
+    console.log(`${side === "big" ? "10,000" : "100,000"} leads: ${rows} table rows and ${cards} board cards in the document`);
+  }
+  // The heap with the largest table drawn, against the list's JSON text.
+  for (const side of ["small", "big"]) await pages[side].context().close();
+  await switchTime(pages.huge, SECTIONS[0]);
+  const heap = await heapUsed(pages.huge);
+  const json = await listBytes(servers.huge.url);
+  const mb = (x) => (x / 1e6).toFixed(1);
+  console.log(`100,000 leads: JS heap ${mb(heap)} MB with the table drawn; the list's JSON ${mb(json)} MB; ratio ${(heap / json).toFixed(2)} (goal: at most 3)`);
+
+  const ratio = (item, side, floor = "small") => m(item, side) / m(item, floor);
+  const figures = [
+    ratio("Table", "big"),
+    ratio("Kanban", "big"),
+    ratio("Dashboard", "big"),
+    ratio("Table", "huge"),
+    ratio("Kanban", "huge"),
+    ratio("Dashboard", "huge", "big"),
+    heap / json,
+  ];
+  GOALS.forEach(([name, limit], k) => goal(name, figures[k], limit));
 } finally {
   await browser?.close();
-  for (const s of servers) await stop(s);
+  for (const s of Object.values(servers)) await stop(s);
   rmSync(work, { recursive: true, force: true });
 }

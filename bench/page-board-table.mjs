@@ -9,7 +9,9 @@
 // 2. A drop: from releasing the mouse over another column to the card being
 //    drawn there, with 10,000 applications, against the floor of the same
 //    page fetching ListJobApplications and parsing it (every change fetches
-//    the whole list again; goal: at most 1.3).
+//    the whole list again; goal: at most 1.1). Prints where the time goes:
+//    to the update's call, the call (the backend's write), to the refetch's
+//    call, the refetch, then parsing the list and drawing the columns.
 //
 // Runs alternate between the two sides; the medians and their ratios are
 // printed.
@@ -17,13 +19,18 @@
 //   node bench/page-board-table.mjs [--build DIR] [--assets DIR] [--runs N]
 //
 // Seeds both databases with the sqlite3 shell.
-import { mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { goal, launch, median, newContext, opt, requireBuilt, seeded, stop } from "./page-common.mjs";
+import { goal, goalSkipped, launch, median, newContext, opt, requireBuilt, seeded, stop } from "./page-common.mjs";
 
 const runs = Number(opt("--runs", "11"));
 requireBuilt("page-board-table");
+if (!existsSync("/usr/bin/chromium")) {
+  for (const view of ["table", "board"]) goalSkipped(`switch to the jobs ${view}, 10,000 vs 100 applications`, "no Chromium at /usr/bin/chromium");
+  goalSkipped("drop on the board vs fetch + parse of the list, 10,000", "no Chromium at /usr/bin/chromium");
+  process.exit(0);
+}
 const LIST = "korvalo/internal/jobapplication.Handler.ListJobApplications";
 
 const ACTIVE = ["Applied", "Screening", "Interview", "Offer"];
@@ -139,6 +146,7 @@ try {
   });
   const dropTimes = [];
   const floorTimes = [];
+  const phaseTimes = {};
   let from = "Applied";
   for (let i = 0; i <= runs; i++) {
     const to = from === "Applied" ? "Screening" : "Applied";
@@ -152,7 +160,29 @@ try {
           const mo = new MutationObserver(() => {
             if (document.querySelector(sel)) {
               mo.disconnect();
-              requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - window.__released), 0));
+              requestAnimationFrame(() =>
+                setTimeout(() => {
+                  const end = performance.now();
+                  // The two bridge calls after the release: the update, then the refetch.
+                  const calls = performance
+                    .getEntriesByType("resource")
+                    .filter((e) => e.name.endsWith("/__bridge/call") && e.startTime >= window.__released);
+                  performance.clearResourceTimings();
+                  const [write, list] = calls;
+                  resolve({
+                    total: end - window.__released,
+                    phases: write && list
+                      ? {
+                          "release to the update's call": write.startTime - window.__released,
+                          "the update's call": write.responseEnd - write.startTime,
+                          "to the refetch's call": list.startTime - write.responseEnd,
+                          "the refetch's call": list.responseEnd - list.startTime,
+                          "parse and draw": end - list.responseEnd,
+                        }
+                      : null,
+                  });
+                }, 0),
+              );
             }
           });
           mo.observe(document.body, { subtree: true, childList: true });
@@ -164,7 +194,7 @@ try {
     await page.mouse.move(source.x + source.width / 2 + 10, source.y + source.height / 2, { steps: 2 });
     await page.mouse.move(target.x + target.width / 2, target.y + 40, { steps: 5 });
     await page.mouse.up();
-    const drop = await landed;
+    const { total: drop, phases } = await landed;
     const floor = await page.evaluate(async (name) => {
       const t0 = performance.now();
       const res = await fetch("/__bridge/call", {
@@ -178,6 +208,7 @@ try {
     }, LIST);
     if (i > 0) {
       dropTimes.push(drop);
+      if (phases) for (const [k, v] of Object.entries(phases)) (phaseTimes[k] ??= []).push(v);
       floorTimes.push(floor);
     }
     from = to;
@@ -185,10 +216,15 @@ try {
   const d = median(dropTimes);
   const f = median(floorTimes);
   console.log(
-    `drop to card drawn, 10,000 applications: median ${d.toFixed(1)} ms; floor (fetch + JSON.parse of the list) median ${f.toFixed(1)} ms; ratio ${(d / f).toFixed(2)} (goal: at most 1.3)`,
+    `drop to card drawn, 10,000 applications: median ${d.toFixed(1)} ms; floor (fetch + JSON.parse of the list) median ${f.toFixed(1)} ms; ratio ${(d / f).toFixed(2)} (goal: at most 1.1)`,
+  );
+  console.log(
+    `  where it goes (medians): ${Object.entries(phaseTimes)
+      .map(([k, v]) => `${k} ${median(v).toFixed(1)} ms`)
+      .join("; ")}`,
   );
   for (const [view, ratio] of ratios) goal(`switch to the jobs ${view}, 10,000 vs 100 applications`, ratio, 1.5);
-  goal("drop on the board vs fetch + parse of the list, 10,000", d / f, 1.3);
+  goal("drop on the board vs fetch + parse of the list, 10,000", d / f, 1.1);
 } finally {
   await browser?.close();
   for (const s of servers) await stop(s);
