@@ -51,6 +51,25 @@ export interface BoardTip {
   onDismiss: () => void;
 }
 
+interface Column<T> {
+  status: string;
+  items: T[];
+}
+
+// The columns kept per list and spec while the list is held: a switch back
+// to the board does not group a large list again.
+const heldColumns = new WeakMap<object, { spec: object; columns: readonly Column<unknown>[] }>();
+
+function columnsOf<T>(items: readonly T[], spec: BoardSpec<T>): readonly Column<T>[] {
+  const held = heldColumns.get(items);
+  if (held?.spec === spec) return held.columns as readonly Column<T>[];
+  const byStatus = new Map<string, T[]>(spec.statuses.map((s) => [s, []]));
+  for (const item of items) byStatus.get(spec.status(item))?.push(item);
+  const columns = spec.statuses.map((status) => ({ status, items: byStatus.get(status) ?? [] }));
+  heldColumns.set(items, { spec, columns });
+  return columns;
+}
+
 const TIP = "Tip: drag cards between columns to update status.";
 
 /** How long a move's toast offers its undo. */
@@ -91,11 +110,7 @@ export function Board<T>({
   const [focusId, setFocusId] = useState<number | null>(null);
   const clearFocusId = useCallback(() => setFocusId(null), []);
 
-  const columns = useMemo(() => {
-    const byStatus = new Map<string, T[]>(spec.statuses.map((s) => [s, []]));
-    for (const item of items) byStatus.get(spec.status(item))?.push(item);
-    return spec.statuses.map((status) => ({ status, items: byStatus.get(status) ?? [] }));
-  }, [items, spec]);
+  const columns = useMemo(() => columnsOf(items, spec), [items, spec]);
 
   const find = (id: UniqueIdentifier) => items.find((i) => spec.id(i) === id);
   const announcements: Announcements = {

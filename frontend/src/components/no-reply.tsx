@@ -2,9 +2,10 @@ import { HourglassIcon } from "lucide-react";
 import { createContext, useContext, useMemo, type ReactNode } from "react";
 import { Badge } from "@/components/ui/badge";
 import { cn } from "@/lib/utils";
+import { perList } from "@/lib/figures";
 import { applicationsWithoutReply, leadsWithoutReply } from "@/lib/history";
 import { useAllInterviewRounds } from "@/lib/queries";
-import type { JobApplication, Lead } from "@/lib/records";
+import type { InterviewRound, JobApplication, Lead } from "@/lib/records";
 import { useToday } from "@/lib/use-today";
 
 /** The records flagged "No reply" in the view below: id → days of silence. */
@@ -41,13 +42,21 @@ export function NameWithNoReply({ id, children }: { id: number; children: ReactN
 
 const NONE: ReadonlyMap<number, number> = new Map();
 
+// Kept per cached list: switching between the views over one list does not
+// date every record again.
+const cachedApplications = perList(
+  (apps: readonly JobApplication[], rounds: readonly InterviewRound[], today: number) =>
+    applicationsWithoutReply(apps, rounds, new Date(today)),
+);
+const cachedLeads = perList((leads: readonly Lead[], today: number) => leadsWithoutReply(leads, new Date(today)));
+
 /** The applications flagged "No reply" today; none until the rounds are
  * there (a round resets the flag, so none is shown that may vanish). */
 export function useApplicationsWithoutReply(apps: readonly JobApplication[] | undefined): ReadonlyMap<number, number> {
   const rounds = useAllInterviewRounds();
   const today = useToday();
   return useMemo(
-    () => (apps && rounds.data ? applicationsWithoutReply(apps, rounds.data, new Date(today)) : NONE),
+    () => (apps && rounds.data ? cachedApplications(apps, rounds.data, today) : NONE),
     [apps, rounds.data, today],
   );
 }
@@ -55,5 +64,5 @@ export function useApplicationsWithoutReply(apps: readonly JobApplication[] | un
 /** The leads flagged "No reply" today. */
 export function useLeadsWithoutReply(leads: readonly Lead[] | undefined): ReadonlyMap<number, number> {
   const today = useToday();
-  return useMemo(() => (leads ? leadsWithoutReply(leads, new Date(today)) : NONE), [leads, today]);
+  return useMemo(() => (leads ? cachedLeads(leads, today) : NONE), [leads, today]);
 }

@@ -4,6 +4,7 @@ import { useLayoutEffect, useMemo, useRef, useState, type HTMLAttributes, type R
 import { Input } from "@/components/ui/input";
 import { Skeleton } from "@/components/ui/skeleton";
 import { Tooltip, TooltipContent, TooltipTrigger } from "@/components/ui/tooltip";
+import { perList } from "@/lib/figures";
 import type { SearchIndex } from "@/lib/search";
 import { cn } from "@/lib/utils";
 
@@ -96,6 +97,13 @@ export const Dash = () => <span className="text-muted-foreground">—</span>;
 
 /** The total and the count of every status, in the given order, zeros
  * included. */
+// Kept per visible list: a switch back to a large table does not count it again.
+const countByStatus = perList((rows: readonly { status: string }[]) => {
+  const counts = new Map<string, number>();
+  for (const r of rows) counts.set(r.status, (counts.get(r.status) ?? 0) + 1);
+  return counts;
+});
+
 export function StatusSummary({
   statuses,
   visible,
@@ -103,8 +111,7 @@ export function StatusSummary({
   statuses: readonly string[];
   visible: readonly { status: string }[];
 }) {
-  const counts = new Map<string, number>();
-  for (const r of visible) counts.set(r.status, (counts.get(r.status) ?? 0) + 1);
+  const counts = countByStatus(visible);
   return (
     <p data-slot="status-summary" className="rounded-lg border bg-muted px-3 py-2 text-sm text-muted-foreground">
       <span className="font-medium text-foreground">{visible.length} total</span>

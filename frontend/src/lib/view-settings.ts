@@ -2,6 +2,7 @@
 // jobs settings and the leads' active-only switch are set in the header bar
 // and held in memory by the frame (the boards and tables of both read them);
 // the leads table keeps its own sort and status filter.
+import { perList } from "./figures";
 import { text } from "./nullable";
 import type { JobApplication, Lead } from "./records";
 import { LEAD_STATUSES, isActiveApplicationStatus, isActiveLeadStatus, priorityRank } from "./vocabulary";
@@ -102,3 +103,17 @@ export function applyLeadSettings(
   if (table.sortBy === "next_follow_up_date") out = byDateThenUndated(out, (l) => text(l.next_follow_up_date));
   return out;
 }
+
+/** applyJobSettings kept per cached list (for the settings last asked for),
+ * so the board and the table over one list share one result and a switch
+ * between them does not filter and sort the list again. */
+export const visibleApplications = perList(
+  (list: readonly JobApplication[], s: JobSettings): readonly JobApplication[] => applyJobSettings(list, s),
+);
+
+/** applyLeadSettings kept per cached list in the same way; the board asks
+ * with the table's initial settings. */
+export const visibleLeads = perList(
+  (list: readonly Lead[], activeOnly: boolean, table: LeadTableSettings): readonly Lead[] =>
+    applyLeadSettings(list, activeOnly, table),
+);

@@ -9,7 +9,7 @@ import { APPLICATION_PALETTE } from "@/lib/application-palette";
 import { text } from "@/lib/nullable";
 import { useJobApplications, useUpdateJobApplication } from "@/lib/queries";
 import { applicationInput, type JobApplication } from "@/lib/records";
-import { applyJobSettings, type JobSettings } from "@/lib/view-settings";
+import { visibleApplications, type JobSettings } from "@/lib/view-settings";
 import { APPLICATION_STATUSES, isActiveApplicationStatus } from "@/lib/vocabulary";
 
 function JobCard({ a }: { a: JobApplication }) {
@@ -74,7 +74,7 @@ export function JobBoard({
     (a: JobApplication, status: string) => mutateAsync({ id: a.id, input: { ...applicationInput(a), Status: status } }),
     [mutateAsync],
   );
-  const visible = useMemo(() => applyJobSettings(apps.data ?? [], settings), [apps.data, settings]);
+  const visible = useMemo(() => visibleApplications(apps.data ?? [], settings), [apps.data, settings]);
   const noReply = useApplicationsWithoutReply(apps.data);
 
   if (apps.isError) {

@@ -17,7 +17,7 @@ import { text } from "@/lib/nullable";
 import { useJobApplications } from "@/lib/queries";
 import { applicationIndex } from "@/lib/record-search";
 import type { JobApplication } from "@/lib/records";
-import { applyJobSettings, type JobSettings } from "@/lib/view-settings";
+import { visibleApplications, type JobSettings } from "@/lib/view-settings";
 import { APPLICATION_STATUSES } from "@/lib/vocabulary";
 import { JOB_TABLE_COLUMNS } from "./job-columns";
 import { PlatformBadge } from "./platform-badge";
@@ -61,7 +61,7 @@ export function JobTable({
   addRow?: ReactNode;
 }) {
   const apps = useJobApplications();
-  const filtered = useMemo(() => applyJobSettings(apps.data ?? [], settings), [apps.data, settings]);
+  const filtered = useMemo(() => visibleApplications(apps.data ?? [], settings), [apps.data, settings]);
   // Starts empty whenever the table is shown.
   const [query, setQuery] = useState("");
   const visible = useSearchFilter(apps.data, filtered, query, applicationIndex);

@@ -8,7 +8,7 @@ import { LEAD_PALETTE } from "@/lib/lead-palette";
 import { text } from "@/lib/nullable";
 import { useLeads, useUpdateLead } from "@/lib/queries";
 import { leadInput, type Lead } from "@/lib/records";
-import { applyLeadSettings } from "@/lib/view-settings";
+import { INITIAL_LEAD_TABLE_SETTINGS, visibleLeads } from "@/lib/view-settings";
 import { LEAD_STATUSES, isActiveLeadStatus } from "@/lib/vocabulary";
 
 function LeadCard({ l }: { l: Lead }) {
@@ -60,7 +60,7 @@ export function LeadBoard({
     (l: Lead, status: string) => mutateAsync({ id: l.id, input: { ...leadInput(l), Status: status } }),
     [mutateAsync],
   );
-  const visible = useMemo(() => applyLeadSettings(leads.data ?? [], activeOnly), [leads.data, activeOnly]);
+  const visible = useMemo(() => visibleLeads(leads.data ?? [], activeOnly, INITIAL_LEAD_TABLE_SETTINGS), [leads.data, activeOnly]);
   const noReply = useLeadsWithoutReply(leads.data);
 
   if (leads.isError) {

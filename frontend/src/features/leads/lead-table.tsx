@@ -22,10 +22,10 @@ import {
   INITIAL_LEAD_TABLE_SETTINGS,
   LEAD_SORT_OPTIONS,
   LEAD_STATUS_FILTER_OPTIONS,
-  applyLeadSettings,
   isLeadSortBy,
   isLeadStatusFilter,
   type LeadTableSettings,
+  visibleLeads,
 } from "@/lib/view-settings";
 import { LEAD_STATUSES } from "@/lib/vocabulary";
 import { ImportButton } from "./import-button";
@@ -108,7 +108,7 @@ export function LeadTable({
   const leads = useLeads();
   const [settings, setSettings] = useState<LeadTableSettings>(INITIAL_LEAD_TABLE_SETTINGS);
   const filtered = useMemo(
-    () => applyLeadSettings(leads.data ?? [], activeOnly, settings),
+    () => visibleLeads(leads.data ?? [], activeOnly, settings),
     [leads.data, activeOnly, settings],
   );
   const [query, setQuery] = useState("");
