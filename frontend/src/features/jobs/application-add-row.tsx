@@ -4,9 +4,10 @@ import { SuggestionInput } from "@/components/suggestion-input";
 import { DateInput } from "@/components/ui/date-input";
 import { Input } from "@/components/ui/input";
 import { ChoiceSelect } from "@/components/choice-select";
+import { perList } from "@/lib/figures";
 import { text } from "@/lib/nullable";
 import { useCreateJobApplication, useJobApplications } from "@/lib/queries";
-import { newApplicationInput, type JobApplicationInput } from "@/lib/records";
+import { newApplicationInput, type JobApplication, type JobApplicationInput } from "@/lib/records";
 import { distinctValues } from "@/lib/suggestions";
 import { APPLICATION_STATUSES, LOCATION_TYPES, platformSuggestions } from "@/lib/vocabulary";
 import { JOB_TABLE_COLUMNS } from "./job-columns";
@@ -52,6 +53,13 @@ export function addRowInput(s: AddRowState): JobApplicationInput {
 /** The inline row at the top of the jobs table that creates applications.
  * A blank company is marked; a blank position is marked and takes the
  * focus. Its contents survive failures. */
+// Kept per cached list: showing the table again does not walk a large list.
+const suggestionsOf = perList((list: readonly JobApplication[]) => ({
+  companies: distinctValues(list.map((a) => a.company_name)),
+  cities: distinctValues(list.map((a) => text(a.city))),
+  platforms: platformSuggestions(list),
+}));
+
 export function ApplicationAddRow() {
   const apps = useJobApplications();
   const create = useCreateJobApplication();
@@ -68,14 +76,7 @@ export function ApplicationAddRow() {
   });
 
   const list = apps.data;
-  const suggestions = useMemo(
-    () => ({
-      companies: distinctValues((list ?? []).map((a) => a.company_name)),
-      cities: distinctValues((list ?? []).map((a) => text(a.city))),
-      platforms: platformSuggestions(list ?? []),
-    }),
-    [list],
-  );
+  const suggestions = useMemo(() => suggestionsOf(list ?? []), [list]);
 
   return (
     <AddRowFrame slot="add-row" columns={JOB_TABLE_COLUMNS} busy={busy} error={error} onSubmit={submit}>

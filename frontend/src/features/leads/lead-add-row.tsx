@@ -3,9 +3,10 @@ import { AddRowFrame, useAddRow } from "@/components/add-row";
 import { SuggestionInput } from "@/components/suggestion-input";
 import { Input } from "@/components/ui/input";
 import { ChoiceSelect } from "@/components/choice-select";
+import { perList } from "@/lib/figures";
 import { text } from "@/lib/nullable";
 import { useCreateLead, useLeads } from "@/lib/queries";
-import { newLeadInput, type LeadInput } from "@/lib/records";
+import { newLeadInput, type Lead, type LeadInput } from "@/lib/records";
 import { distinctValues } from "@/lib/suggestions";
 import { LEAD_STATUSES } from "@/lib/vocabulary";
 import { LEAD_TABLE_COLUMNS } from "./lead-columns";
@@ -18,6 +19,9 @@ const addRowInput = (r: { name: string; category: string; status: string }): Lea
   const cat = r.category.trim();
   return newLeadInput({ BusinessName: r.name.trim(), Category: cat === "" ? null : cat, Status: r.status });
 };
+
+// Kept per cached list: showing the table again does not walk a large list.
+const categoriesOf = perList((leads: readonly Lead[]) => distinctValues(leads.map((l) => text(l.category))));
 
 const blankRow = () => ({ name: "", category: "", status: DEFAULT_STATUS });
 
@@ -36,7 +40,7 @@ export function LeadAddRow() {
   });
 
   const list = leads.data;
-  const categories = useMemo(() => distinctValues((list ?? []).map((l) => text(l.category))), [list]);
+  const categories = useMemo(() => categoriesOf(list ?? []), [list]);
 
   return (
     <AddRowFrame slot="lead-add-row" columns={LEAD_TABLE_COLUMNS} busy={busy} error={error} onSubmit={submit}>
