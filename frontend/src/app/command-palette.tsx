@@ -74,9 +74,12 @@ function ResultLine({
 const sameRanges = (a: readonly [number, number][], b: readonly [number, number][]) =>
   a.length === b.length && a.every(([s, e], i) => s === b[i]?.[0] && e === b[i]?.[1]);
 
-/** One record's result line. It is drawn again only when what it shows
- * changes: typing on mostly reorders the same records. Its onSelect must
- * act through refs, as a line kept from an earlier render keeps its own. */
+/** One result line. Lines are keyed by their place in the group, not by
+ * record, so a keystroke that changes the results patches the lines' text
+ * in place: mounting a line costs far more (the list registers each item
+ * it mounts, and drops each one it loses). A line is drawn again only when
+ * what it shows changes. Its onSelect must act through refs, as a line kept
+ * from an earlier render keeps its own. */
 const RecordItem = memo(
   function RecordItem({
     value,
@@ -121,7 +124,7 @@ function Group<T>({
 }: {
   heading: string;
   result: SearchResult<T>;
-  render: (hit: SearchHit<T>) => ReactNode;
+  render: (hit: SearchHit<T>, slot: number) => ReactNode;
 }) {
   if (result.total === 0) return null;
   const more = result.total - result.hits.length;
@@ -260,9 +263,9 @@ export function CommandPalette({
             <Group
               heading="Applications"
               result={results.apps}
-              render={(hit) => (
+              render={(hit, slot) => (
                 <RecordItem
-                  key={hit.item.id}
+                  key={slot}
                   value={`application-${hit.item.id}`}
                   hit={hit}
                   name={`${hit.item.company_name} — ${hit.item.position}`}
@@ -275,9 +278,9 @@ export function CommandPalette({
             <Group
               heading="Interview rounds"
               result={results.rounds}
-              render={(hit) => (
+              render={(hit, slot) => (
                 <RecordItem
-                  key={hit.item.round.id}
+                  key={slot}
                   value={`round-${hit.item.round.id}`}
                   hit={hit}
                   name={`${hit.item.round.round_type} · ${hit.item.application.company_name} — ${hit.item.application.position}`}
@@ -290,9 +293,9 @@ export function CommandPalette({
             <Group
               heading="Leads"
               result={results.leads}
-              render={(hit) => (
+              render={(hit, slot) => (
                 <RecordItem
-                  key={hit.item.id}
+                  key={slot}
                   value={`lead-${hit.item.id}`}
                   hit={hit}
                   name={hit.item.business_name}
