@@ -112,8 +112,9 @@ const RecordItem = memo(
     a.kind === b.kind,
 );
 
+// Lines out of view skip layout and paint; each is one line of text high.
 const ITEM =
-  "flex cursor-pointer items-center gap-2 rounded-sm px-2 py-1.5 text-sm outline-none select-none data-[selected=true]:bg-accent data-[selected=true]:text-accent-foreground";
+  "flex cursor-pointer [content-visibility:auto] [contain-intrinsic-size:auto_2rem] items-center gap-2 rounded-sm px-2 py-1.5 text-sm outline-none select-none data-[selected=true]:bg-accent data-[selected=true]:text-accent-foreground";
 const GROUP =
   "overflow-hidden p-1 [&_[cmdk-group-heading]]:px-2 [&_[cmdk-group-heading]]:py-1.5 [&_[cmdk-group-heading]]:text-xs [&_[cmdk-group-heading]]:font-medium [&_[cmdk-group-heading]]:text-muted-foreground";
 
