@@ -1,7 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { Command } from "cmdk";
 import { SearchIcon } from "lucide-react";
-import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { StatusBadge } from "@/components/status-badge";
 import { Dialog, DialogContent, DialogDescription, DialogTitle } from "@/components/ui/dialog";
 import { allInterviewRoundsQuery, jobApplicationsQuery, leadsQuery } from "@/lib/queries";
@@ -11,9 +11,10 @@ import {
   leadIndex,
   roundIndex,
   type CommandId,
+  type RoundWithApplication,
 } from "@/lib/record-search";
 import type { InterviewRound, JobApplication, Lead } from "@/lib/records";
-import type { SearchHit, SearchResult } from "@/lib/search";
+import type { SearchHit, SearchIndex, SearchResult } from "@/lib/search";
 
 /** Most results drawn in one group; the rest are counted. */
 const GROUP_LIMIT = 50;
@@ -74,9 +75,12 @@ function ResultLine({
 const sameRanges = (a: readonly [number, number][], b: readonly [number, number][]) =>
   a.length === b.length && a.every(([s, e], i) => s === b[i]?.[0] && e === b[i]?.[1]);
 
-/** One record's result line. It is drawn again only when what it shows
- * changes: typing on mostly reorders the same records. Its onSelect must
- * act through refs, as a line kept from an earlier render keeps its own. */
+/** One result line. Lines are keyed by their place in the group, not by
+ * record, so a keystroke that changes the results patches the lines' text
+ * in place: mounting a line costs far more (the list registers each item
+ * it mounts, and drops each one it loses). A line is drawn again only when
+ * what it shows changes. Its onSelect must act through refs, as a line kept
+ * from an earlier render keeps its own. */
 const RecordItem = memo(
   function RecordItem({
     value,
@@ -109,8 +113,9 @@ const RecordItem = memo(
     a.kind === b.kind,
 );
 
+// Lines out of view skip layout and paint; each is one line of text high.
 const ITEM =
-  "flex cursor-pointer items-center gap-2 rounded-sm px-2 py-1.5 text-sm outline-none select-none data-[selected=true]:bg-accent data-[selected=true]:text-accent-foreground";
+  "flex cursor-pointer [content-visibility:auto] [contain-intrinsic-size:auto_2rem] items-center gap-2 rounded-sm px-2 py-1.5 text-sm outline-none select-none data-[selected=true]:bg-accent data-[selected=true]:text-accent-foreground";
 const GROUP =
   "overflow-hidden p-1 [&_[cmdk-group-heading]]:px-2 [&_[cmdk-group-heading]]:py-1.5 [&_[cmdk-group-heading]]:text-xs [&_[cmdk-group-heading]]:font-medium [&_[cmdk-group-heading]]:text-muted-foreground";
 
@@ -121,7 +126,7 @@ function Group<T>({
 }: {
   heading: string;
   result: SearchResult<T>;
-  render: (hit: SearchHit<T>) => ReactNode;
+  render: (hit: SearchHit<T>, slot: number) => ReactNode;
 }) {
   if (result.total === 0) return null;
   const more = result.total - result.hits.length;
@@ -159,6 +164,120 @@ function useBuiltLater<S, I extends { size: number }>(source: S | undefined, bui
   return built;
 }
 
+interface Handlers {
+  onOpenApplication: (a: JobApplication) => void;
+  onOpenLead: (l: Lead) => void;
+  onCommand: (id: CommandId) => void;
+}
+
+/** The palette's field and results. Its own component, so a keystroke draws
+ * these again and not the dialog around them; it is dropped when the dialog
+ * closes, which empties the field. */
+function PaletteSearch({
+  apps,
+  rounds,
+  leads,
+  choose,
+}: {
+  apps: SearchIndex<JobApplication> | null;
+  rounds: SearchIndex<RoundWithApplication> | null;
+  leads: SearchIndex<Lead> | null;
+  /** Closes the palette, then runs the action with the latest handlers. */
+  choose: (action: (h: Handlers) => void) => void;
+}) {
+  const [query, setQuery] = useState("");
+  const blank = query.trim() === "";
+  const results = useMemo(() => {
+    const none = { hits: [], total: 0 };
+    return {
+      apps: blank || !apps ? none : apps.find(query, GROUP_LIMIT),
+      rounds: blank || !rounds ? none : rounds.find(query, GROUP_LIMIT),
+      leads: blank || !leads ? none : leads.find(query, GROUP_LIMIT),
+      commands: commandIndex.find(query, GROUP_LIMIT),
+    };
+  }, [blank, query, apps, rounds, leads]);
+  const count = results.apps.total + results.rounds.total + results.leads.total + results.commands.total;
+
+  return (
+    <Command shouldFilter={false} vimBindings={false} label="Search" className="flex flex-col">
+      <div className="flex items-center gap-2 border-b px-3">
+        <SearchIcon className="size-4 shrink-0 text-muted-foreground" aria-hidden="true" />
+        <Command.Input
+          value={query}
+          onValueChange={setQuery}
+          placeholder="Search applications, rounds, leads and commands…"
+          className="h-11 w-full bg-transparent text-sm outline-none placeholder:text-muted-foreground"
+        />
+      </div>
+      <div role="status" aria-live="polite" className="sr-only">
+        {blank ? "" : `${count} ${count === 1 ? "result" : "results"}`}
+      </div>
+      <Command.List className="max-h-[min(60vh,28rem)] overflow-y-auto overflow-x-hidden">
+        <Command.Empty className="py-6 text-center text-sm text-muted-foreground">No results</Command.Empty>
+        <Group
+          heading="Applications"
+          result={results.apps}
+          render={(hit, slot) => (
+            <RecordItem
+              key={slot}
+              value={`application-${hit.item.id}`}
+              hit={hit}
+              name={`${hit.item.company_name} — ${hit.item.position}`}
+              status={hit.item.status}
+              kind="application"
+              onSelect={() => choose((h) => h.onOpenApplication(hit.item))}
+            />
+          )}
+        />
+        <Group
+          heading="Interview rounds"
+          result={results.rounds}
+          render={(hit, slot) => (
+            <RecordItem
+              key={slot}
+              value={`round-${hit.item.round.id}`}
+              hit={hit}
+              name={`${hit.item.round.round_type} · ${hit.item.application.company_name} — ${hit.item.application.position}`}
+              status={hit.item.application.status}
+              kind="application"
+              onSelect={() => choose((h) => h.onOpenApplication(hit.item.application))}
+            />
+          )}
+        />
+        <Group
+          heading="Leads"
+          result={results.leads}
+          render={(hit, slot) => (
+            <RecordItem
+              key={slot}
+              value={`lead-${hit.item.id}`}
+              hit={hit}
+              name={hit.item.business_name}
+              status={hit.item.status}
+              kind="lead"
+              onSelect={() => choose((h) => h.onOpenLead(hit.item))}
+            />
+          )}
+        />
+        <Group
+          heading="Commands"
+          result={results.commands}
+          render={(hit) => (
+            <Command.Item
+              key={hit.item.id}
+              value={`command-${hit.item.id}`}
+              className={ITEM}
+              onSelect={() => choose((h) => h.onCommand(hit.item.id))}
+            >
+              <Highlight text={hit.text} ranges={hit.ranges} />
+            </Command.Item>
+          )}
+        />
+      </Command.List>
+    </Command>
+  );
+}
+
 /** The search palette: a modal dialog with one field over the cached
  * records and the commands. The indexes are built on first use and rebuilt
  * when a list changes. */
@@ -189,41 +308,26 @@ export function CommandPalette({
   const roundIdx = useBuiltLater(roundSource, roundsOf);
   const leadIdx = useBuiltLater(leads.data, leadIndex);
 
-  const [query, setQuery] = useState("");
-  const blank = query.trim() === "";
-  const results = useMemo(() => {
-    const none = { hits: [], total: 0 };
-    return {
-      apps: blank || !appIdx ? none : appIdx.find(query, GROUP_LIMIT),
-      rounds: blank || !roundIdx ? none : roundIdx.find(query, GROUP_LIMIT),
-      leads: blank || !leadIdx ? none : leadIdx.find(query, GROUP_LIMIT),
-      commands: commandIndex.find(query, GROUP_LIMIT),
-    };
-  }, [blank, query, appIdx, roundIdx, leadIdx]);
-  const count = results.apps.total + results.rounds.total + results.leads.total + results.commands.total;
-
   // What the chosen result does, run once the palette has closed and given
   // the focus back, so a dialog it opens returns the focus there too.
   const pending = useRef<(() => void) | null>(null);
   const opener = useRef<HTMLElement | null>(null);
   // The latest handlers, for result lines kept from an earlier render.
-  const latest = useRef({ onOpenChange, onOpenApplication, onOpenLead });
+  const latest = useRef<Handlers>({ onOpenApplication, onOpenLead, onCommand });
   useLayoutEffect(() => {
-    latest.current = { onOpenChange, onOpenApplication, onOpenLead };
+    latest.current = { onOpenApplication, onOpenLead, onCommand };
   });
-  const choose = (action: () => void) => {
-    pending.current = action;
-    latest.current.onOpenChange(false);
-  };
+  const closeRef = useRef(onOpenChange);
+  useLayoutEffect(() => {
+    closeRef.current = onOpenChange;
+  });
+  const choose = useCallback((action: (h: Handlers) => void) => {
+    pending.current = () => action(latest.current);
+    closeRef.current(false);
+  }, []);
 
   return (
-    <Dialog
-      open={open}
-      onOpenChange={(o) => {
-        if (!o) setQuery("");
-        onOpenChange(o);
-      }}
-    >
+    <Dialog open={open} onOpenChange={onOpenChange}>
       <DialogContent
         showCloseButton={false}
         className="top-[20%] translate-y-0 gap-0 p-0 sm:max-w-xl"
@@ -236,88 +340,12 @@ export function CommandPalette({
           if (opener.current?.isConnected) opener.current.focus();
           const action = pending.current;
           pending.current = null;
-          setQuery("");
           action?.();
         }}
       >
         <DialogTitle className="sr-only">Search</DialogTitle>
         <DialogDescription className="sr-only">Search records and commands</DialogDescription>
-        <Command shouldFilter={false} vimBindings={false} label="Search" className="flex flex-col">
-          <div className="flex items-center gap-2 border-b px-3">
-            <SearchIcon className="size-4 shrink-0 text-muted-foreground" aria-hidden="true" />
-            <Command.Input
-              value={query}
-              onValueChange={setQuery}
-              placeholder="Search applications, rounds, leads and commands…"
-              className="h-11 w-full bg-transparent text-sm outline-none placeholder:text-muted-foreground"
-            />
-          </div>
-          <div role="status" aria-live="polite" className="sr-only">
-            {blank ? "" : `${count} ${count === 1 ? "result" : "results"}`}
-          </div>
-          <Command.List className="max-h-[min(60vh,28rem)] overflow-y-auto overflow-x-hidden">
-            <Command.Empty className="py-6 text-center text-sm text-muted-foreground">No results</Command.Empty>
-            <Group
-              heading="Applications"
-              result={results.apps}
-              render={(hit) => (
-                <RecordItem
-                  key={hit.item.id}
-                  value={`application-${hit.item.id}`}
-                  hit={hit}
-                  name={`${hit.item.company_name} — ${hit.item.position}`}
-                  status={hit.item.status}
-                  kind="application"
-                  onSelect={() => choose(() => latest.current.onOpenApplication(hit.item))}
-                />
-              )}
-            />
-            <Group
-              heading="Interview rounds"
-              result={results.rounds}
-              render={(hit) => (
-                <RecordItem
-                  key={hit.item.round.id}
-                  value={`round-${hit.item.round.id}`}
-                  hit={hit}
-                  name={`${hit.item.round.round_type} · ${hit.item.application.company_name} — ${hit.item.application.position}`}
-                  status={hit.item.application.status}
-                  kind="application"
-                  onSelect={() => choose(() => latest.current.onOpenApplication(hit.item.application))}
-                />
-              )}
-            />
-            <Group
-              heading="Leads"
-              result={results.leads}
-              render={(hit) => (
-                <RecordItem
-                  key={hit.item.id}
-                  value={`lead-${hit.item.id}`}
-                  hit={hit}
-                  name={hit.item.business_name}
-                  status={hit.item.status}
-                  kind="lead"
-                  onSelect={() => choose(() => latest.current.onOpenLead(hit.item))}
-                />
-              )}
-            />
-            <Group
-              heading="Commands"
-              result={results.commands}
-              render={(hit) => (
-                <Command.Item
-                  key={hit.item.id}
-                  value={`command-${hit.item.id}`}
-                  className={ITEM}
-                  onSelect={() => choose(() => onCommand(hit.item.id))}
-                >
-                  <Highlight text={hit.text} ranges={hit.ranges} />
-                </Command.Item>
-              )}
-            />
-          </Command.List>
-        </Command>
+        <PaletteSearch apps={appIdx} rounds={roundIdx} leads={leadIdx} choose={choose} />
       </DialogContent>
     </Dialog>
   );
