@@ -52,8 +52,10 @@ if (QUERY.length !== 20) throw new Error("the query is 20 keystrokes");
 
 // In the page: resolves with the milliseconds from the last keydown to the
 // frame after the first change inside `selector`, or null when nothing
-// changed within a second.
-const CHANGE = (selector) =>
+// changed within a second. The palette's list also gets a height style a
+// frame after each resize, which would end the next key's wait early: there
+// only added, removed or changed text counts (`attributes` false).
+const CHANGE = ([selector, attributes]) =>
   new Promise((resolve) => {
     const target = document.querySelector(selector);
     const mo = new MutationObserver(() => {
@@ -65,11 +67,11 @@ const CHANGE = (selector) =>
       mo.disconnect();
       resolve(null);
     }, 1000);
-    mo.observe(target, { subtree: true, childList: true, characterData: true, attributes: true });
+    mo.observe(target, { subtree: true, childList: true, characterData: true, attributes });
   });
 
-async function timedKey(page, selector, press) {
-  const changed = page.evaluate(CHANGE, selector);
+async function timedKey(page, selector, press, attributes = true) {
+  const changed = page.evaluate(CHANGE, [selector, attributes]);
   await press();
   return changed;
 }
@@ -114,7 +116,7 @@ try {
   for (let r = 0; r <= Math.min(runs, 3); r++) {
     await field.fill("");
     for (const ch of QUERY) {
-      const t = await timedKey(page, "[cmdk-list]", () => page.keyboard.type(ch));
+      const t = await timedKey(page, "[cmdk-list]", () => page.keyboard.type(ch), false);
       if (r === 0) continue;
       if (t === null) untimed++;
       else keys.push(t);
