@@ -8,13 +8,14 @@
 // it: a requestAnimationFrame callback, then a task after that frame.
 //
 // Lines posted:
-//   ready                         the live page is up (the sidebar is there)
+//   ready                         the live page is up (its sidebar is there)
 //   switch <Group/Item> <ms>      sidebar click → the section's content drawn
 //   scroll <ms>                   wheel notch → the frame after its scroll
 //   scroll-done <n> <ms>          n notches: first wheel → last frame, once
 //                                 no scroll came for 600 ms
 //   key <n> <ms>                  keydown in a text area → the frame showing
 //                                 the text with n characters
+//   key-parts …                   the same time in three parts
 //   rect <name> <x> <y>           the centre of a target, in CSS pixels
 (() => {
   const post = (m) =>
@@ -29,10 +30,10 @@
     Kanban: "[data-slot=board-card]",
   };
 
-  const centre = (name, el) => {
+  const centre = (name, el, dy) => {
     if (!el) return;
     const r = el.getBoundingClientRect();
-    post(`rect ${name} ${Math.round(r.x + r.width / 2)} ${Math.round(r.y + r.height / 2)}`);
+    post(`rect ${name} ${Math.round(r.x + r.width / 2)} ${Math.round(r.y + (dy ?? r.height / 2))}`);
   };
   const itemName = (el) => {
     const group = el.closest("[role=group]");
@@ -45,7 +46,8 @@
       if (el.closest("[role=group]")) centre(itemName(el), el);
     }
     centre("table", document.querySelector("[data-slot=table-box]"));
-    centre("first-row", document.querySelector("[data-slot=table-row]"));
+    // Near its top: WebKitGTK's overlay scroll bar can cover a row's middle.
+    centre("first-row", document.querySelector("[data-slot=table-row]"), 8);
     const dialog = document.querySelector("[role=dialog]");
     centre("notes", dialog?.querySelector("textarea"));
     const discard = [...document.querySelectorAll("[role=alertdialog] button")].find((b) => b.textContent === "Discard");
@@ -67,7 +69,13 @@
   window.__korvaloBenchRects = rects;
 
   addEventListener("DOMContentLoaded", () => {
-    whenPresent("[role=group] [data-slot=sidebar-item]", () => drawn(() => post("ready")));
+    // The live page, not the prerendered frame, which has a sidebar too.
+    whenPresent("#root:not([data-frame]) [role=group] [data-slot=sidebar-item]", () =>
+      drawn(() => {
+        rects();
+        post("ready");
+      }),
+    );
     // A dialog or a prompt opening, a section's first rows: say where things are.
     let shown = "";
     new MutationObserver(() => {
@@ -153,7 +161,20 @@
       if (!(e.target instanceof HTMLTextAreaElement) || keys.length === 0) return;
       const t0 = keys.shift();
       const n = e.target.value.length;
-      drawn(() => post(`key ${n} ${(now() - t0).toFixed(1)}`));
+      // Where the time goes: until the page's handlers are done (the input
+      // event reaches the window last), until the frame starts, until drawn.
+      const parts = { handled: 0, frame: 0 };
+      addEventListener("input", () => (parts.handled = now()), { once: true });
+      requestAnimationFrame(() => {
+        parts.frame = now();
+        setTimeout(() => {
+          const t = now();
+          post(`key ${n} ${(t - t0).toFixed(1)}`);
+          post(
+            `key-parts queue+handlers ${(parts.handled - t0).toFixed(1)} to-frame ${(parts.frame - parts.handled).toFixed(1)} frame ${(t - parts.frame).toFixed(1)}`,
+          );
+        }, 0);
+      });
     },
     true,
   );
