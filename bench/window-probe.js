@@ -48,8 +48,11 @@
     centre("table", document.querySelector("[data-slot=table-box]"));
     // Near its top: WebKitGTK's overlay scroll bar can cover a row's middle.
     centre("first-row", document.querySelector("[data-slot=table-row]"), 8);
-    const dialog = document.querySelector("[role=dialog]");
-    centre("notes", dialog?.querySelector("textarea"));
+    // The notes sit below the dialog's fold: brought into view first (the
+    // same on both sides), as a user would scroll to them.
+    const notes = document.querySelector("[role=dialog] textarea");
+    notes?.scrollIntoView({ block: "center" });
+    centre("notes", notes);
     const discard = [...document.querySelectorAll("[role=alertdialog] button")].find((b) => b.textContent === "Discard");
     centre("discard", discard);
     post("rects-done");
