@@ -113,10 +113,11 @@ try {
       if (keep) times.key.push(Number(l.split(" ").at(-1)));
     }
     await page.keyboard.press("Escape");
-    await next("rect discard");
+    await page.waitForTimeout(1000);
+    await page.keyboard.press("Tab");
     await page.waitForTimeout(300);
-    await page.mouse.click(...rect("discard"));
-    await page.waitForTimeout(500);
+    await page.keyboard.press("Enter");
+    await page.waitForTimeout(1000);
   };
   await round(false);
   const from = lines.length;

@@ -163,11 +163,14 @@ one_round() {  # SIDE
     echo "${line##* }" >>"$tmp/$side.key"
   done
   sleep 0.3
+  # Escape asks "Discard changes?" with "Keep editing" focused; Tab, Return
+  # discards.
   x "$side" key Escape
-  next_line "$side" "rect discard" >/dev/null || return 1
+  sleep 1
+  x "$side" key Tab
   sleep 0.3
-  click "$side" discard || return 1
-  sleep 0.5
+  x "$side" key Return
+  sleep 1
 }
 one_round big >/dev/null || exit 1  # warm-up
 one_round small >/dev/null || exit 1
