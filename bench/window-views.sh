@@ -13,7 +13,7 @@
 # Then the same page in headless Chromium over the 5,000 applications
 # (bench/window-views-chromium.mjs), for the switches and the scroll.
 # Goals: 5,000 at most 1.5× 100; the window at most 2× Chromium.
-#   bench/window-views.sh [BUILD_DIR]        (RUNS=N rounds, default 5)
+#   bench/window-views.sh [BUILD_DIR]        (RUNS=N rounds, default 5; LOGS=DIR)
 set -uo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../scripts/xvfb-home.sh"
@@ -219,3 +219,7 @@ row "dialog notes, key to paint" "dialog keystroke to paint" "$(m big.key)" "$(m
 echo "15 notches, first wheel to last frame: 5,000 $(m big.scroll-total) ms, 100 $(m small.scroll-total) ms;" \
   "slowest key: 5,000 $(sort -n "$tmp/big.key" | tail -n1) ms, 100 $(sort -n "$tmp/small.key" | tail -n1) ms"
 printf '%s\n' "${goals[@]}"
+# The programs' own lines, for a closer look: LOGS=DIR keeps them there.
+if [ -n "${LOGS:-}" ]; then
+  mkdir -p "$LOGS" && cp "$tmp"/*.log "$tmp"/*.key "$tmp"/*.scroll "$chromium_out" "$LOGS"/
+fi
