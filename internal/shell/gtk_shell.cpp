@@ -42,6 +42,40 @@ constexpr const char* kShowJobsDashboardScript =
     "window.dispatchEvent(new CustomEvent('korvalo:show-jobs-dashboard'))";
 constexpr const char* kShowJobsDashboardAction = "show-jobs-dashboard";
 
+#ifdef KORVALO_INSTRUMENTED
+// Only in the instrumented build (never installed): with KORVALO_BENCH_SCRIPT
+// naming a script file, the script is run at the start of every page load,
+// and what it posts to window.webkit.messageHandlers.korvaloBench is printed
+// on stdout as "bench <message>", one line each. bench/window-views.sh reads
+// the page's own timings this way; the console would cost the web process
+// tens of MB.
+void AddBenchProbe(WebKitWebView* view) {
+  const char* path = g_getenv("KORVALO_BENCH_SCRIPT");
+  if (path == nullptr) return;
+  gchar* source = nullptr;
+  if (!g_file_get_contents(path, &source, nullptr, nullptr)) {
+    g_printerr("bench script %s cannot be read\n", path);
+    return;
+  }
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+  WebKitUserScript* script =
+      webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  g_free(source);
+  g_signal_connect(content, "script-message-received::korvaloBench",
+                   G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result) {
+                     gchar* text = jsc_value_to_string(
+                         webkit_javascript_result_get_js_value(result));
+                     g_print("bench %s\n", text);
+                     g_free(text);
+                   }),
+                   nullptr);
+  webkit_user_content_manager_register_script_message_handler(content, "korvaloBench");
+}
+#endif
+
 class GtkShell;
 
 // GNotification, sent on the GUI thread.
@@ -156,6 +190,9 @@ class GtkShell final : public Shell {
         WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr))));
     WebKitWebView* view = view_.get();
     scheme_->Serve(view);
+#ifdef KORVALO_INSTRUMENTED
+    AddBenchProbe(view);
+#endif
     GdkRGBA bg{window_options_.background_r / 255.0, window_options_.background_g / 255.0,
                window_options_.background_b / 255.0, window_options_.background_a / 255.0};
     webkit_web_view_set_background_color(view, &bg);
