@@ -3,9 +3,11 @@
 ORDER BY into a walk, and what those indexes cost a create and an import.
 
 Two copies of each database, one with the indexes and one without, each
-behind its own korvalo-devserver, measured interleaved over HTTP as
+behind its own korvalo-devserver, called interleaved over HTTP as
 bench/lists-e2e.py does (a fresh connection per call, read to the last
-byte); medians.
+byte); medians. The figure is the CPU time the server spent on the call
+(the sum over its threads' schedstat), which other work on a shared
+machine barely moves; the wall time is printed beside it.
   - The lists at 10,000 records (the seeded file: 10,000 applications,
     30,000 rounds, 10,000 leads) and at 100,000 (every list grown to
     100,000 rows with the sqlite3 shell in one transaction). Goal: with the
@@ -119,18 +121,45 @@ class Server:
             e2e.fail(f"devserver did not start: {line!r}")
         self.port = int(m.group(1))
 
+    def cpu(self):
+        """Seconds on a CPU so far, summed over the server's threads."""
+        total = 0
+        task = f"/proc/{self.proc.pid}/task"
+        for tid in os.listdir(task):
+            try:
+                with open(f"{task}/{tid}/schedstat") as f:
+                    total += int(f.read().split()[0])
+            except FileNotFoundError:
+                pass  # a thread that ended
+        return total / 1e9
+
+    def timed(self, op, args_json="[]"):
+        """(wall, CPU) seconds of one call, and its answer."""
+        c0 = self.cpu()
+        wall, body = e2e.over_http(self.port, op, args_json)
+        return (wall, self.cpu() - c0), body
+
     def stop(self):
         self.proc.terminate()
         self.proc.wait()
 
 
 def interleaved(runs, pair):
-    """Medians of pair[0]() (with) and pair[1]() (without), alternating first."""
+    """Medians of the (wall, CPU) times of pair[0]() (with) and pair[1]()
+    (without), alternating which goes first: ((wall, cpu), (wall, cpu))."""
     times = ([], [])
     for i in range(runs):
         for k in ((0, 1) if i % 2 == 0 else (1, 0)):
             times[k].append(pair[k]())
-    return statistics.median(times[0]), statistics.median(times[1])
+    return tuple((statistics.median(w for w, _ in t), statistics.median(c for _, c in t))
+                 for t in times)
+
+
+def report(goals, name, w, wo, limit):
+    print(f"{name}: server CPU with {w[1] * 1000:.1f} ms, without {wo[1] * 1000:.1f} ms, "
+          f"ratio {w[1] / wo[1]:.2f}; wall with {w[0] * 1000:.1f} ms, without "
+          f"{wo[0] * 1000:.1f} ms, ratio {w[0] / wo[0]:.2f}")
+    goals.append((f"{name} with indexes vs without", w[1] / wo[1], limit))
 
 
 def main():
@@ -173,20 +202,14 @@ def main():
                     for s in servers:
                         e2e.over_http(s.port, op)  # warm-up
                     w, wo = interleaved(args.runs,
-                                        [lambda s=s, op=op: e2e.over_http(s.port, op)[0]
-                                         for s in servers])
-                    print(f"{name} {size}: with {w * 1000:.1f} ms, without {wo * 1000:.1f} ms, "
-                          f"ratio {w / wo:.2f}")
-                    goals.append((f"{name} {size} with indexes vs without", w / wo, "1.00"))
+                                        [lambda s=s, op=op: s.timed(op)[0] for s in servers])
+                    report(goals, f"{name} {size}", w, wo, "1.00")
                 if size == "10k":
                     for name, op, body in CREATES:
                         w, wo = interleaved(args.runs * 2,
-                                            [lambda s=s, op=op, body=body:
-                                             e2e.over_http(s.port, op, body)[0]
+                                            [lambda s=s, op=op, body=body: s.timed(op, body)[0]
                                              for s in servers])
-                        print(f"{name}: with {w * 1000:.2f} ms, without {wo * 1000:.2f} ms, "
-                              f"ratio {w / wo:.2f}")
-                        goals.append((f"{name} with indexes vs without", w / wo, "1.05"))
+                        report(goals, name, w, wo, "1.05")
                     csv = os.path.join(tmp, "leads.csv")
                     with open(csv, "w", encoding="utf-8") as f:
                         f.write("business_name,category,location,contact_channel,contact_handle,"
@@ -198,18 +221,14 @@ def main():
 
                     def one_import(s):
                         post(s.port, "/__test/dialogs", body)
-                        t, out = e2e.over_http(
-                            s.port, "korvalo/internal/lead.Handler.ImportLeadsFromCSV")
+                        t, out = s.timed("korvalo/internal/lead.Handler.ImportLeadsFromCSV")
                         if b'"Imported":%d' % IMPORT_ROWS not in out:
                             e2e.fail(f"import: {out[:200]!r}")
                         return t
 
                     w, wo = interleaved(max(args.runs // 2, 3),
                                         [lambda s=s: one_import(s) for s in servers])
-                    print(f"lead import of {IMPORT_ROWS} rows: with {w * 1000:.1f} ms, "
-                          f"without {wo * 1000:.1f} ms, ratio {w / wo:.2f}")
-                    goals.append((f"lead import of {IMPORT_ROWS:,} rows with indexes vs without",
-                                  w / wo, "1.05"))
+                    report(goals, f"lead import of {IMPORT_ROWS:,} rows", w, wo, "1.05")
             finally:
                 for s in servers:
                     s.stop()
