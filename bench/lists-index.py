@@ -2,22 +2,28 @@
 """The three sorted lists with and without the indexes that turn their
 ORDER BY into a walk, and what those indexes cost a create and an import.
 
-Two copies of each database, one with the indexes and one without, each
-behind its own korvalo-devserver, called interleaved over HTTP as
-bench/lists-e2e.py does (a fresh connection per call, read to the last
-byte); medians. The figure is the CPU time the server spent on the call
-(the sum over its threads' schedstat), which other work on a shared
-machine barely moves; the wall time is printed beside it.
+Two copies of each database, one with the indexes and one without.
   - The lists at 10,000 records (the seeded file: 10,000 applications,
     30,000 rounds, 10,000 leads) and at 100,000 (every list grown to
-    100,000 rows with the sqlite3 shell in one transaction). Goal: with the
-    indexes at most 1.00x without.
+    100,000 rows with the sqlite3 shell in one transaction): each list's
+    statement (from its queries.sql) run by the sqlite3 shell into
+    /dev/null, its CPU time (user + sys, from the shell's timer), the least
+    of several runs in a few interleaved processes: the one part of a list
+    call that an index changes, measured so that other work on a shared
+    machine barely moves it. Goal: with the indexes at most 1.00x without.
   - CreateJobApplication and CreateLead, one call after another (each also
     rewrites the calendar from every list, as the program does), and a lead
     import of 10,000 rows (picker answered through the devserver's test
-    endpoint; the snapshot before it included), on the 10,000 files. Goal:
+    endpoint; the snapshot before it included), on the 10,000 files, each
+    copy behind its own korvalo-devserver, called interleaved over HTTP as
+    bench/lists-e2e.py does: the median CPU time the server spent on the
+    call (summed over its threads' schedstat), wall time beside it. Goal:
     with the indexes at most 1.05x without.
 EXPLAIN QUERY PLAN of each list on both copies is printed first.
+
+An index on job_applications (applied_date) was measured too and left out:
+applied dates do not follow the rowid, so walking it reads the table in
+random order, which cost more than the sort it saves (1.3x at 10k and 100k).
 
     bench/lists-index.py --build BUILD [--runs N]
 """
@@ -43,7 +49,6 @@ _spec.loader.exec_module(e2e)
 # (name, table and columns): each list's ORDER BY, with the rowid as the
 # last key, is a walk of one of these.
 INDEXES = [
-    ("job_applications_by_applied_date", "job_applications (applied_date)"),
     ("interview_rounds_by_application", "interview_rounds (job_application_id)"),
     ("leads_by_created_at", "leads (created_at)"),
 ]
@@ -155,6 +160,22 @@ def interleaved(runs, pair):
                  for t in times)
 
 
+def list_cpu(dbs, sql, runs):
+    """The least CPU seconds of sql on each of dbs, over runs interleaved
+    sqlite3 processes of five statements each."""
+    script = ".timer on\n.output /dev/null\n" + (sql + ";\n") * 5
+    best = [float("inf")] * len(dbs)
+    for i in range(runs):
+        for k in (range(len(dbs)) if i % 2 == 0 else reversed(range(len(dbs)))):
+            out = sqlite(dbs[k], script)
+            times = [float(u) + float(s) for u, s in
+                     re.findall(r"user ([\d.]+) sys ([\d.]+)", out)]
+            if len(times) != 5:
+                e2e.fail(f"no timer lines from sqlite3: {out[:200]!r}")
+            best[k] = min([best[k]] + times)
+    return best
+
+
 def report(goals, name, w, wo, limit):
     print(f"{name}: server CPU with {w[1] * 1000:.1f} ms, without {wo[1] * 1000:.1f} ms, "
           f"ratio {w[1] / wo[1]:.2f}; wall with {w[0] * 1000:.1f} ms, without "
@@ -196,39 +217,39 @@ def main():
                                           for line in sqlite(db, "EXPLAIN QUERY PLAN " + sql +
                                                              ";").splitlines()[1:])
                         print(f"plan of {name}, {label} indexes: {plan}")
+            for name, _, sql in cases:
+                w, wo = list_cpu(dbs, sql, max(args.runs // 2, 3))
+                print(f"{name} {size}: statement CPU with {w * 1000:.1f} ms, without "
+                      f"{wo * 1000:.1f} ms, ratio {w / wo:.2f}")
+                goals.append((f"{name} {size} with indexes vs without", w / wo, "1.00"))
+            if size != "10k":
+                continue
             servers = [Server(server, db) for db in dbs]
             try:
-                for name, op, _ in cases:
-                    for s in servers:
-                        e2e.over_http(s.port, op)  # warm-up
-                    w, wo = interleaved(args.runs,
-                                        [lambda s=s, op=op: s.timed(op)[0] for s in servers])
-                    report(goals, f"{name} {size}", w, wo, "1.00")
-                if size == "10k":
-                    for name, op, body in CREATES:
-                        w, wo = interleaved(args.runs * 2,
-                                            [lambda s=s, op=op, body=body: s.timed(op, body)[0]
-                                             for s in servers])
-                        report(goals, name, w, wo, "1.05")
-                    csv = os.path.join(tmp, "leads.csv")
-                    with open(csv, "w", encoding="utf-8") as f:
-                        f.write("business_name,category,location,contact_channel,contact_handle,"
-                                "source,project_type\n")
-                        for i in range(IMPORT_ROWS):
-                            f.write(f"Bistro Centraal {i},Restaurant,Utrecht,Instagram,@bistro,"
-                                    f"Google Maps,Website redesign\n")
-                    body = ('[{"path":"%s"}]' % csv).encode()
+                for name, op, body in CREATES:
+                    w, wo = interleaved(args.runs * 2,
+                                        [lambda s=s, op=op, body=body: s.timed(op, body)[0]
+                                         for s in servers])
+                    report(goals, name, w, wo, "1.05")
+                csv = os.path.join(tmp, "leads.csv")
+                with open(csv, "w", encoding="utf-8") as f:
+                    f.write("business_name,category,location,contact_channel,contact_handle,"
+                            "source,project_type\n")
+                    for i in range(IMPORT_ROWS):
+                        f.write(f"Bistro Centraal {i},Restaurant,Utrecht,Instagram,@bistro,"
+                                f"Google Maps,Website redesign\n")
+                body = ('[{"path":"%s"}]' % csv).encode()
 
-                    def one_import(s):
-                        post(s.port, "/__test/dialogs", body)
-                        t, out = s.timed("korvalo/internal/lead.Handler.ImportLeadsFromCSV")
-                        if b'"Imported":%d' % IMPORT_ROWS not in out:
-                            e2e.fail(f"import: {out[:200]!r}")
-                        return t
+                def one_import(s):
+                    post(s.port, "/__test/dialogs", body)
+                    t, out = s.timed("korvalo/internal/lead.Handler.ImportLeadsFromCSV")
+                    if b'"Imported":%d' % IMPORT_ROWS not in out:
+                        e2e.fail(f"import: {out[:200]!r}")
+                    return t
 
-                    w, wo = interleaved(max(args.runs // 2, 3),
-                                        [lambda s=s: one_import(s) for s in servers])
-                    report(goals, f"lead import of {IMPORT_ROWS:,} rows", w, wo, "1.05")
+                w, wo = interleaved(max(args.runs // 2, 3),
+                                    [lambda s=s: one_import(s) for s in servers])
+                report(goals, f"lead import of {IMPORT_ROWS:,} rows", w, wo, "1.05")
             finally:
                 for s in servers:
                     s.stop()
