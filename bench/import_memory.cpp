@@ -82,8 +82,15 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--rows=", 7) == 0) rows = std::strtol(argv[i] + 7, nullptr, 10);
   }
-  std::string tmpl =
-      (std::filesystem::temp_directory_path() / "korvalo-bench-import-XXXXXX").string();
+  // In memory where the system has it: each imported lead commits on its
+  // own, and 100,000 commits to a disk take tens of minutes on a busy
+  // machine. SQLite maps no file pages, so the file's place leaves the
+  // process's resident size as it is.
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+  std::string tmpl = (base / "korvalo-bench-import-XXXXXX").string();
   Check(mkdtemp(tmpl.data()) != nullptr, "mkdtemp");
   const std::string dir = tmpl;
   auto pool = korvalo::db::Open(dir + "/korvalo.db");
@@ -132,7 +139,6 @@ int main(int argc, char** argv) {
     std::printf("goal: %s | %.2f | 2.00\n", k.name, ratio);
   }
   (*pool)->Close();
-  std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return 0;
 }

@@ -3,7 +3,7 @@
 ORDER BY into a walk, and what those indexes cost a create and an import.
 
 Two copies of each database, one with the indexes and one without.
-  - The lists at 10,000 records (the seeded file: 10,000 applications,
+  - The lists that one of the indexes serves, at 10,000 records (the seeded file: 10,000 applications,
     30,000 rounds, 10,000 leads) and at 100,000 (every list grown to
     100,000 rows with the sqlite3 shell in one transaction): each list's
     statement (from its queries.sql) run by the sqlite3 shell into
@@ -218,6 +218,8 @@ def main():
                                                              ";").splitlines()[1:])
                         print(f"plan of {name}, {label} indexes: {plan}")
             for name, _, sql in cases:
+                if not any(f"FROM {c.split()[0]}\n" in sql for _, c in INDEXES):
+                    continue  # no index of ours serves it
                 w, wo = list_cpu(dbs, sql, max(args.runs // 2, 3))
                 print(f"{name} {size}: statement CPU with {w * 1000:.1f} ms, without "
                       f"{wo * 1000:.1f} ms, ratio {w / wo:.2f}")
