@@ -3,9 +3,10 @@
 ORDER BY into a walk, and what those indexes cost a create and an import.
 
 Two copies of each database, one with the indexes and one without.
-  - The lists that one of the indexes serves, at 10,000 records (the seeded file: 10,000 applications,
-    30,000 rounds, 10,000 leads) and at 100,000 (every list grown to
-    100,000 rows with the sqlite3 shell in one transaction): each list's
+  - The lists that one of the indexes serves, at 10,000 records (the
+    seeded file: 10,000 applications, 30,000 rounds, 10,000 leads) and at
+    100,000 (every list grown to 100,000 rows with the sqlite3 shell in one
+    transaction): each list's
     statement (from its queries.sql) run by the sqlite3 shell into
     /dev/null, its CPU time (user + sys, from the shell's timer), the least
     of several runs in a few interleaved processes: the one part of a list
