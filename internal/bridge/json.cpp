@@ -7,12 +7,35 @@
 
 #include "internal/text/utf8.hpp"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace korvalo::bridge {
+
+namespace {
+
+// A large body is written once, front to back, into memory not yet touched:
+// asking for huge pages there makes filling tens of MB take dozens of page
+// faults instead of thousands. Only advice; where it is refused nothing
+// changes.
+void AdviseHugePages([[maybe_unused]] char* p, [[maybe_unused]] size_t n) {
+#ifdef __linux__
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  if (n < 4 * kHuge) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + n) & ~(kHuge - 1);
+  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
 
 BodyBuffer::BodyBuffer(size_t capacity_hint) {
   s_.resize_and_overwrite(capacity_hint, [](char*, size_t n) { return n; });
   cur_ = s_.data();
   end_ = cur_ + s_.size();
+  AdviseHugePages(cur_, s_.size());
 }
 
 void BodyBuffer::Grow(size_t n) {
