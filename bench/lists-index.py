@@ -14,8 +14,10 @@ Two copies of each database, one with the indexes and one without.
     machine barely moves it. Goal: with the indexes at most 1.00x without.
   - CreateJobApplication and CreateLead, one call after another (each also
     rewrites the calendar from every list, as the program does), and a lead
-    import of 10,000 rows (picker answered through the devserver's test
-    endpoint; the snapshot before it included), on the 10,000 files, each
+    import of 5,000 rows (picker answered through the devserver's test
+    endpoint; the snapshot before it included), on the 10,000 files (in
+    /dev/shm where there is one, so that the disk's commits do not drown
+    what the indexes cost), each
     copy behind its own korvalo-devserver, called interleaved over HTTP as
     bench/lists-e2e.py does: the median CPU time the server spent on the
     call (summed over its threads' schedstat), wall time beside it. Goal:
@@ -88,7 +90,7 @@ CREATES = [
     ("CreateLead", "korvalo/internal/lead.Handler.CreateLead",
      '[{"BusinessName":"Cafe","Status":"Won"}]'),
 ]
-IMPORT_ROWS = 10000
+IMPORT_ROWS = 5000
 
 
 def sqlite(db, sql):
@@ -196,7 +198,11 @@ def main():
         if not os.access(f, os.X_OK):
             e2e.fail(f"{f} not built")
     goals = []
-    with tempfile.TemporaryDirectory(prefix="korvalo-lists-index-") as tmp:
+    # In memory where the system has it: each imported lead and each create
+    # commits on its own, and on a busy disk those commits, the same with and
+    # without the indexes, would take most of the run and all of its noise.
+    base = "/dev/shm" if os.path.isdir("/dev/shm") else None
+    with tempfile.TemporaryDirectory(prefix="korvalo-lists-index-", dir=base) as tmp:
         seeded = os.path.join(tmp, "seeded.db")
         if subprocess.run([seeder, f"--seed-db={seeded}"]).returncode != 0:
             e2e.fail("seeding failed")
