@@ -136,10 +136,12 @@ def over_cli(db, sql):
     return t1 - t0, data
 
 
-def main():
+def arguments(runs):
+    """The command line (--build, --runs), and the seeder and the devserver
+    of that build."""
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
-    ap.add_argument("--runs", type=int, default=9)
+    ap.add_argument("--runs", type=int, default=runs)
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     seeder = os.path.join(build, "bench", "korvalo_bench_lists")
@@ -147,6 +149,11 @@ def main():
     for f in (seeder, server):
         if not os.access(f, os.X_OK):
             fail(f"{f} not built")
+    return args, seeder, server
+
+
+def main():
+    args, seeder, server = arguments(9)
     with tempfile.TemporaryDirectory(prefix="korvalo-lists-e2e-") as tmp:
         seeded = os.path.join(tmp, "seeded.db")
         if subprocess.run([seeder, f"--seed-db={seeded}"]).returncode != 0:

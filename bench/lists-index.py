@@ -27,11 +27,12 @@ EXPLAIN QUERY PLAN of each list on both copies is printed first.
 An index on job_applications (applied_date) was measured too and left out:
 applied dates do not follow the rowid, so walking it reads the table in
 random order, which cost more than the sort it saves (1.3x at 10k and 100k).
+The two measured here are not in the schema: the lists gain clearly, but
+CreateLead's figure went past 1.05 in most runs, so no migration adds them.
 
     bench/lists-index.py --build BUILD [--runs N]
 """
 
-import argparse
 import importlib.util
 import os
 import re
@@ -39,9 +40,7 @@ import shutil
 import socket
 import statistics
 import subprocess
-import sys
 import tempfile
-import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 _spec = importlib.util.spec_from_file_location("lists_e2e", os.path.join(ROOT, "bench",
@@ -187,16 +186,7 @@ def report(goals, name, w, wo, limit):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--build", default=os.path.join(ROOT, "build"))
-    ap.add_argument("--runs", type=int, default=7)
-    args = ap.parse_args()
-    build = os.path.abspath(args.build)
-    seeder = os.path.join(build, "bench", "korvalo_bench_lists")
-    server = os.path.join(build, "tools", "devserver", "korvalo-devserver")
-    for f in (seeder, server):
-        if not os.access(f, os.X_OK):
-            e2e.fail(f"{f} not built")
+    args, seeder, server = e2e.arguments(7)
     goals = []
     # In memory where the system has it: each imported lead and each create
     # commits on its own, and on a busy disk those commits, the same with and

@@ -48,7 +48,7 @@ std::string Dump(Pool& pool, std::string_view sql) {
   return out;
 }
 
-TEST(Open, NewFileEndsAtVersion7WithEightRowsAndNoBackup) {
+TEST(Open, NewFileEndsAtVersion6WithSevenRowsAndNoBackup) {
   TempDir dir;
   std::string path = dir.Path("cfg/korvalo/korvalo.db");
   auto pool = Open(path);
@@ -56,7 +56,7 @@ TEST(Open, NewFileEndsAtVersion7WithEightRowsAndNoBackup) {
   EXPECT_EQ(Dump(**pool,
                  "SELECT id || ':' || version_id || ':' || is_applied FROM "
                  "goose_db_version ORDER BY id"),
-            "1:0:1\n2:1:1\n3:2:1\n4:3:1\n5:4:1\n6:5:1\n7:6:1\n8:7:1\n");
+            "1:0:1\n2:1:1\n3:2:1\n4:3:1\n5:4:1\n6:5:1\n7:6:1\n");
   EXPECT_TRUE(Backups(dir.Path("cfg/korvalo")).empty());
   struct stat st {};
   ASSERT_EQ(stat(dir.Path("cfg/korvalo").c_str(), &st), 0);
@@ -86,7 +86,7 @@ TEST(Open, SimultaneousOpensOfANewFileAllSucceed) {
     auto pool = Open(path);
     ASSERT_TRUE(pool) << pool.error().message;
     EXPECT_EQ(Dump(**pool, "SELECT group_concat(version_id) FROM goose_db_version"),
-              "0,1,2,3,4,5,6,7\n");
+              "0,1,2,3,4,5,6\n");
     EXPECT_TRUE(Backups(dir.Path("cfg/korvalo")).empty());
   }
 }
@@ -112,7 +112,7 @@ TEST(Open, FileFromALaterBuildIsUsedUnchanged) {
     auto pool = Open(path);
     ASSERT_TRUE(pool);
     ASSERT_TRUE(
-        (*pool)->Exec("INSERT INTO goose_db_version (version_id, is_applied) VALUES (8, 1)", {}));
+        (*pool)->Exec("INSERT INTO goose_db_version (version_id, is_applied) VALUES (7, 1)", {}));
     (*pool)->Close();
   }
   std::string before = ReadFile(path);
@@ -232,7 +232,7 @@ TEST(Open, UpgradesVersion5WithOneFirstStatusRowPerRecord) {
     ASSERT_EQ(backups.size(), 1u);  // the second start found nothing pending
     EXPECT_EQ(ReadFile(backups[0]), before);
     Pool p(path);
-    EXPECT_EQ(Dump(p, "SELECT MAX(version_id) FROM goose_db_version"), "7\n");
+    EXPECT_EQ(Dump(p, "SELECT MAX(version_id) FROM goose_db_version"), "6\n");
     EXPECT_EQ(Dump(p, records), before_records);
     const char* history =
         " || '|' || IFNULL(from_status, '-') || '|' || to_status || '|' || changed_on || '|' "

@@ -121,7 +121,7 @@ else
   wait_settled "$out/first-start.png" || fail "page did not settle or stayed blank"
   note "window $(xdotool getwindowgeometry "$wid" | tr -s ' \n' ' ')"
   [ -f "$db" ] || fail "no database at $db"
-  [ "$(db_version)" = 7 ] || fail "database version $(db_version), want 7"
+  [ "$(db_version)" = 6 ] || fail "database version $(db_version), want 6"
   ls "$db".bak-* >/dev/null 2>&1 && fail "a backup was made on first start"
   if [ "$page" = page ]; then
     theme=$(stored korvalo-theme)
@@ -418,7 +418,7 @@ new_root later
 start "$app"
 if wait_window; then
   close_window
-  sqlite3 "$db" "INSERT INTO goose_db_version (version_id, is_applied) VALUES (8, 1)"
+  sqlite3 "$db" "INSERT INTO goose_db_version (version_id, is_applied) VALUES (7, 1)"
   sum=$(md5sum <"$db")
   start "$app"
   if wait_window; then
