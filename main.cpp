@@ -70,10 +70,6 @@ int main(int argc, char** argv) {
 
   // Queries, services and handlers of every entity, in start-up order.
   Graph graph(*pool, app_shell->dialogs());
-  if (auto s = graph.PrepareQueries(); !s) {
-    sys::LogLine(s.error().message);
-    return 1;
-  }
   bridge::Registry registry;
   graph.Register(registry);
   // Snapshots in the folder "backups" beside the database; one before every
@@ -99,7 +95,6 @@ int main(int argc, char** argv) {
   csvexport::LiveCalendar calendar(graph.job_service, graph.round_service, graph.lead_service,
                                    sys::JoinPath(data_dir, csvexport::kLiveCalendarFile));
   calendar.Watch(registry);
-  (void)calendar.RecordsChanged();
   reminder::Handler reminders(app_shell->notifier(),
                               sys::JoinPath(data_dir, reminder::kShownDayFile));
   reminders.Register(registry);
@@ -126,6 +121,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (*launched == shell::Launched::kHandedOver) return 0;
+
+  // Only the instance that shows the window compiles every statement and
+  // rewrites the calendar: a second launch hands over without that work.
+  if (auto s = graph.PrepareQueries(); !s) {
+    sys::LogLine(s.error().message);
+    return 1;
+  }
+  (void)calendar.RecordsChanged();
 
   shell::WindowOptions window;
   window.title = "Korvalo";

@@ -5,9 +5,11 @@
 // growth that reading the same file alone gives (the floor: the file's bytes
 // in memory). Two files of about 50 MB, every row skipped: short records of
 // two fields ("expected 7 columns") and records with a stray quote (a parse
-// error each). Goal: at most 2.0 for each.
+// error each); and a file of 100,000 good leads, every row imported. Goal: at
+// most 2.0 for each.
 //
-//   korvalo_bench_import_memory [--rows=N]    (default 8,800,000 rows a file)
+//   korvalo_bench_import_memory [--rows=N]    (default 8,800,000 rows a bad
+//                                             file; the good one has 100,000)
 //
 // Other arguments (--benchmark_*, given by scripts/run-bench) are ignored.
 
@@ -80,8 +82,15 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--rows=", 7) == 0) rows = std::strtol(argv[i] + 7, nullptr, 10);
   }
-  std::string tmpl =
-      (std::filesystem::temp_directory_path() / "korvalo-bench-import-XXXXXX").string();
+  // In memory where the system has it: each imported lead commits on its
+  // own, and 100,000 commits to a disk take tens of minutes on a busy
+  // machine. SQLite maps no file pages, so the file's place leaves the
+  // process's resident size as it is.
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+  std::string tmpl = (base / "korvalo-bench-import-XXXXXX").string();
   Check(mkdtemp(tmpl.data()) != nullptr, "mkdtemp");
   const std::string dir = tmpl;
   auto pool = korvalo::db::Open(dir + "/korvalo.db");
@@ -91,39 +100,45 @@ int main(int argc, char** argv) {
 
   struct Kind {
     const char* name;
-    const char* row;
+    const char* row;  // after "Bistro Centraal N" when imported
+    long rows;
+    bool imported;  // every row imported, or every row skipped
   };
   const Kind kinds[] = {
-      {"import memory, 50 MB of 2-field rows", "ab,cd\n"},
-      {"import memory, 50 MB of stray-quote rows", "ab\"cd\n"},
+      {"import memory, 50 MB of 2-field rows", "ab,cd\n", rows, false},
+      {"import memory, 50 MB of stray-quote rows", "ab\"cd\n", rows, false},
+      {"import memory, 100,000 good rows",
+       ",Restaurant,Utrecht,Instagram,@bistro,Google Maps,Website redesign\n", 100000, true},
   };
   for (const Kind& k : kinds) {
-    const std::string path = dir + "/bad.csv";
+    const std::string path = dir + "/leads.csv";
     {
       std::ofstream out(path, std::ios::binary);
       out << "business_name,category,location,contact_channel,contact_handle,source,project_type\n";
-      for (long i = 0; i < rows; ++i) out << k.row;
+      for (long i = 0; i < k.rows; ++i) {
+        if (k.imported) out << "Bistro Centraal " << i;
+        out << k.row;
+      }
       Check(out.good(), "write the file");
     }
     const auto size = static_cast<long>(std::filesystem::file_size(path));
     const long floor = PeakGrowth([&] { Check(korvalo::sys::ReadFile(path).has_value(), "read"); });
-    size_t skipped = 0;
     const long ours = PeakGrowth([&] {
       korvalo::testing::FakeDialogs dialogs;
       dialogs.Answer(path);
       auto handler = korvalo::lead::NewHandler(service, dialogs);
       auto r = handler.ImportLeadsFromCSV();
-      Check(r.has_value() && r->Imported == 0, "import");
-      skipped = r->Skipped.size();
-      Check(skipped == static_cast<size_t>(rows), "every row skipped");
+      Check(r.has_value(), "import");
+      const long imported = k.imported ? k.rows : 0;
+      Check(r->Imported == imported && r->Skipped.size() == static_cast<size_t>(k.rows - imported),
+            k.imported ? "every row imported" : "every row skipped");
     });
     const double ratio = static_cast<double>(ours) / static_cast<double>(floor);
     std::printf("%s: file %.1f MB, %ld rows; peak growth: read alone %.1f MB, import %.1f MB\n",
-                k.name, size / 1e6, rows, floor / 1e6, ours / 1e6);
+                k.name, size / 1e6, k.rows, floor / 1e6, ours / 1e6);
     std::printf("goal: %s | %.2f | 2.00\n", k.name, ratio);
   }
   (*pool)->Close();
-  std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return 0;
 }

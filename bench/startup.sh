@@ -80,18 +80,18 @@ for r in $(seq 1 "$runs"); do
   echo $((t1 - t0)) >>"$tmp/bare.handover"
 done
 
-report() {  # LABEL FILE_SUFFIX UNIT DIVISOR
-  local ours floor
+report() {  # LABEL FILE_SUFFIX UNIT DIVISOR [LIMIT]
+  local ours floor limit=${5:-1.30}
   ours=$(median <"$tmp/korvalo.$2")
   floor=$(median <"$tmp/bare.$2")
   awk -v l="$1" -v o="$ours" -v f="$floor" -v u="$3" -v d="$4" \
     'BEGIN {printf "%-28s korvalo %9.1f %s   bare %9.1f %s   ratio %.2f\n", l, o/d, u, f/d, u, o/f}'
-  awk -v l="$1" -v o="$ours" -v f="$floor" \
-    'BEGIN {printf "goal: start-up, %s vs bare window | %.2f | 1.30\n", l, o/f}' >>"$tmp/goals"
+  awk -v l="$1" -v o="$ours" -v f="$floor" -v g="$limit" \
+    'BEGIN {printf "goal: start-up, %s vs bare window | %.2f | %s\n", l, o/f, g}' >>"$tmp/goals"
 }
 echo "startup ($runs runs each, medians)"
 report "exec -> load-finished" load ms 1000
-report "second launch hand-over" handover ms 1000
+report "second launch hand-over" handover ms 1000 1.10
 report "RSS (app + WebKit)" rss MB 1024
 report "PSS (app + WebKit)" pss MB 1024
 cat "$tmp/goals"

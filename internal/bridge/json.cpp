@@ -1,17 +1,41 @@
 #include "internal/bridge/json.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "internal/text/utf8.hpp"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace korvalo::bridge {
+
+namespace {
+
+// A large body is written once, front to back, into memory not yet touched:
+// asking for huge pages there makes filling tens of MB take dozens of page
+// faults instead of thousands. Only advice; where it is refused nothing
+// changes.
+void AdviseHugePages([[maybe_unused]] char* p, [[maybe_unused]] size_t n) {
+#ifdef __linux__
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  if (n < 4 * kHuge) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + n) & ~(kHuge - 1);
+  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
 
 BodyBuffer::BodyBuffer(size_t capacity_hint) {
   s_.resize_and_overwrite(capacity_hint, [](char*, size_t n) { return n; });
   cur_ = s_.data();
   end_ = cur_ + s_.size();
+  AdviseHugePages(cur_, s_.size());
 }
 
 void BodyBuffer::Grow(size_t n) {
@@ -33,47 +57,101 @@ std::string BodyBuffer::Take() {
 
 namespace {
 
-// True when every byte of s is ASCII with nothing for JSON to escape (no
-// control character, '"' or '\\'): then s is written as it is. Looks at
-// eight bytes at a time; a false answer only sends s the slower way.
-bool IsPlainAscii(std::string_view s) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  const char* p = s.data();
-  size_t n = s.size();
-  uint64_t bad = 0;
-  while (n >= 8) {
-    uint64_t x;
-    std::memcpy(&x, p, 8);
-    // High bit set; a byte below 0x20; a byte equal to '"' or '\\'.
-    const uint64_t q = x ^ (kOnes * '"');
-    const uint64_t b = x ^ (kOnes * '\\');
-    bad |= x | ((x - kOnes * 0x20) & ~x) | ((q - kOnes) & ~q) | ((b - kOnes) & ~b);
-    p += 8;
-    n -= 8;
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHigh = 0x8080808080808080ull;
+
+// The high bit of each byte of x that is not plain ASCII for JSON: a control
+// character, '"', '\\' or a byte of 0x80 and above. A flag above the lowest
+// one may be false (a borrow), so only the lowest is to be trusted.
+constexpr uint64_t SpecialBytes(uint64_t x) {
+  const uint64_t q = x ^ (kOnes * '"');
+  const uint64_t b = x ^ (kOnes * '\\');
+  return (x | ((x - kOnes * 0x20) & ~x) | ((q - kOnes) & ~q) | ((b - kOnes) & ~b)) & kHigh;
+}
+
+constexpr bool IsSpecial(unsigned char c) { return c >= 0x80 || c < 0x20 || c == '"' || c == '\\'; }
+
+// The offset in s of its first byte that is not plain ASCII for JSON, or
+// s.size(). Looks at eight bytes at a time on little-endian machines.
+size_t FirstSpecial(std::string_view s) {
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t x;
+      std::memcpy(&x, s.data() + i, 8);
+      if (const uint64_t m = SpecialBytes(x); m != 0) {
+        return i + static_cast<size_t>(std::countr_zero(m) / 8);
+      }
+    }
   }
-  for (; n > 0; ++p, --n) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c >= 0x80 || c < 0x20 || c == '"' || c == '\\') return false;
-  }
-  return (bad & kHigh) == 0;
+  while (i < s.size() && !IsSpecial(static_cast<unsigned char>(s[i]))) ++i;
+  return i;
 }
 
 }  // namespace
 
+void JsonWriter::EscapedString(std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  Prefix(rapidjson::kStringType);
+  // Worst case: every byte a \u00XX escape (an invalid byte's U+FFFD is 3).
+  os_->Reserve(s.size() * 6 + 2);
+  os_->PutUnsafe('"');
+  while (!s.empty()) {
+    const size_t run = FirstSpecial(s);
+    os_->CopyUnsafe(s.data(), run);
+    s.remove_prefix(run);
+    if (s.empty()) break;
+    const auto c = static_cast<unsigned char>(s[0]);
+    if (c >= 0x80) {
+      const text::Rune r = text::DecodeRune(s);
+      if (r.value == text::kRuneError && r.size == 1) {
+        os_->CopyUnsafe("\xef\xbf\xbd", 3);
+      } else {
+        os_->CopyUnsafe(s.data(), r.size);
+      }
+      s.remove_prefix(r.size);
+      continue;
+    }
+    os_->PutUnsafe('\\');
+    switch (c) {
+      case '"':
+        os_->PutUnsafe('"');
+        break;
+      case '\\':
+        os_->PutUnsafe('\\');
+        break;
+      case '\b':
+        os_->PutUnsafe('b');
+        break;
+      case '\t':
+        os_->PutUnsafe('t');
+        break;
+      case '\n':
+        os_->PutUnsafe('n');
+        break;
+      case '\f':
+        os_->PutUnsafe('f');
+        break;
+      case '\r':
+        os_->PutUnsafe('r');
+        break;
+      default:
+        os_->CopyUnsafe("u00", 3);
+        os_->PutUnsafe(kHex[c >> 4]);
+        os_->PutUnsafe(kHex[c & 0xF]);
+    }
+    s.remove_prefix(1);
+  }
+  os_->PutUnsafe('"');
+  EndValue(true);
+}
+
 void WriteText(JsonWriter& w, std::string_view s) {
-  if (IsPlainAscii(s)) {
+  if (FirstSpecial(s) == s.size()) {
     w.PlainString(s);
-    return;
+  } else {
+    w.EscapedString(s);
   }
-  if (text::IsValidUtf8(s)) {
-    w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
-    return;
-  }
-  std::string clean;
-  clean.reserve(s.size() + 8);
-  text::AppendValidUtf8(clean, s);
-  w.String(clean.data(), static_cast<rapidjson::SizeType>(clean.size()));
 }
 
 void WriteNullable(JsonWriter& w, const std::optional<std::string_view>& v) {

@@ -33,6 +33,11 @@ class BodyBuffer {
     if (static_cast<size_t>(end_ - cur_) < n) Grow(n);
   }
   void PutUnsafe(char c) { *cur_++ = c; }
+  // Writes n bytes. REQUIRES: Reserve(n) before.
+  void CopyUnsafe(const char* p, size_t n) {
+    std::memcpy(cur_, p, n);
+    cur_ += n;
+  }
   // Writes "s" (with the quotes). REQUIRES: Reserve(s.size() + 2) before.
   void Append(std::string_view s) {
     *cur_++ = '"';
@@ -72,6 +77,13 @@ class JsonWriter : public rapidjson::Writer<BodyBuffer> {
     os_->Append(s);
     EndValue(true);
   }
+
+  // Writes s as a JSON string with the escapes RapidJSON's Writer makes
+  // ('"', '\\', \b \t \n \f \r, \u00XX for other control characters; other
+  // bytes as they are) and every invalid UTF-8 byte as U+FFFD. Copies the
+  // runs between such bytes whole, so text with a few quotes or line breaks
+  // costs about what plain text does.
+  void EscapedString(std::string_view s);
 };
 
 // Writes s as a JSON string; invalid UTF-8 bytes are written as U+FFFD so the

@@ -43,6 +43,8 @@ TEST(JsonTest, TextMatchesTheWritersEscapingAtEveryPosition) {
       {"e acute", "\xc3\xa9"},
       {"euro", "\xe2\x82\xac"},
       {"emoji", "\xf0\x9f\x99\x82"},
+      // Several in a row, as notes hold them: each must be seen after the last.
+      {"cluster", "\"\n\t\xc3\xa9\\\x01,\"\r\xe2\x80\x9c"},
   };
   for (const Case& c : cases) {
     for (size_t len : {0, 1, 7, 8, 9, 16, 23}) {
@@ -63,9 +65,19 @@ TEST(JsonTest, EveryControlCharacterIsEscaped) {
 }
 
 TEST(JsonTest, InvalidUtf8BecomesReplacementCharacter) {
-  EXPECT_EQ(Ours("abcdefgh\xff"
-                 "ijklmnop\"q"),
-            "\"abcdefgh\xef\xbf\xbdijklmnop\\\"q\"");
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"abcdefgh\xff"
+       "ijklmnop\"q",
+       "\"abcdefgh\xef\xbf\xbdijklmnop\\\"q\""},
+      // Next to escapes, a truncated sequence at the end, a lone continuation
+      // byte, and U+FFFD itself (kept as it is).
+      {"a\xff\"\n\xc3", "\"a\xef\xbf\xbd\\\"\\n\xef\xbf\xbd\""},
+      {"\x80\t\xef\xbf\xbd", "\"\xef\xbf\xbd\\t\xef\xbf\xbd\""},
+      {"\xed\xa0\x80x", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdx\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Ours(c.in), c.out) << c.in;
 }
 
 // A buffer that starts too small grows and keeps what was written.
