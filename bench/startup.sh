@@ -44,7 +44,7 @@ one_run() {  # NAME BIN TITLE
   local name=$1 bin=$2 title=$3 out="$tmp/out" t0 t1 i pid
   : >"$out"
   t0=$(now_us)
-  "$bin" >"$out" 2>/dev/null &
+  KORVALO_PAGE_MARKS=1 "$bin" >"$out" 2>/dev/null &
   pid=$!
   for i in $(seq 1 600); do grep -q '^load-finished' "$out" && break; sleep 0.1; done
   t1=$(awk '/^load-finished/ {print $2; exit}' "$out")
@@ -54,7 +54,12 @@ one_run() {  # NAME BIN TITLE
     return 1
   fi
   echo $((t1 - t0)) >>"$tmp/$name.load"
-  sleep 2  # let the page settle before memory is read
+  # Memory is read once the live page has drawn the dashboard (on a busy
+  # machine that is long after load-finished), then left to settle.
+  if [ "$bin" = "$app" ]; then
+    for i in $(seq 1 600); do grep -q '^page-mark figures-drawn' "$out" && break; sleep 0.1; done
+  fi
+  sleep 2
   mem_kb "$pid" Rss >>"$tmp/$name.rss"
   mem_kb "$pid" Pss >>"$tmp/$name.pss"
   if [ "$name" = korvalo ]; then

@@ -92,6 +92,10 @@ export default defineConfig({
     // The page is packed into the executable and loaded from memory: no
     // module preload polyfill (it would be an inline script under the CSP).
     modulePreload: { polyfill: false },
+    // The loader of lazy chunks in a chunk of its own: were it in the entry,
+    // every chunk with lazy parts would depend on the entry, and so ask for
+    // its stylesheet as a file, which is inline instead.
+    rolldownOptions: { output: { advancedChunks: { groups: [{ name: "preload-helper", test: /preload-helper/ }] } } },
   },
   test: {
     include: ["src/**/*.test.ts"],

@@ -1,22 +1,11 @@
 import { Toaster } from "@/components/ui/sonner";
 import { TooltipProvider } from "@/components/ui/tooltip";
-import { ApplicationAddRow } from "@/features/jobs/application-add-row";
-import { ApplicationDialog } from "@/features/jobs/application-dialog";
-import { JobBoard } from "@/features/jobs/job-board";
 import { JobDashboard } from "@/features/jobs/job-dashboard";
-import { JobTable } from "@/features/jobs/job-table";
-import { LeadAddRow } from "@/features/leads/lead-add-row";
-import { LeadBoard } from "@/features/leads/lead-board";
-import { LeadDashboard } from "@/features/leads/lead-dashboard";
-import { LeadDialog } from "@/features/leads/lead-dialog";
-import { LeadTable } from "@/features/leads/lead-table";
-import { useCallback, useEffect, useLayoutEffect, useState } from "react";
+import { lazy, Suspense, useCallback, useEffect, useLayoutEffect, useState } from "react";
 import { markLive, readEarlyChoices } from "@/lib/early";
 import { PREF_KEYS, writeHintDismissed, type Prefs } from "@/lib/prefs";
 import { useExportCalendar, useExportLeads, useExportToCSV, useImportLeads } from "@/lib/queries";
 import type { CommandId } from "@/lib/record-search";
-import { BackupsDialog } from "./backups-dialog";
-import { CommandPalette } from "./command-palette";
 import { ViewErrorBoundary } from "./error-boundary";
 import { HeaderBar } from "./header-bar";
 import { Sidebar, type FooterActions } from "./sidebar";
@@ -24,6 +13,36 @@ import { SECTIONS, UiStateProvider, useUiState, type Section } from "./ui-state"
 import { useSidebar } from "./use-sidebar";
 import { SHOW_JOBS_DASHBOARD_EVENT, useDailyReminder } from "./use-daily-reminder";
 import { useTheme } from "./use-theme";
+
+// What the start does not draw comes in chunks of its own, fetched when first
+// shown: the web process then neither holds nor runs their code (the boards'
+// drag and drop, the tables, the record dialogs, the palette's search) until
+// they are used.
+const ApplicationAddRow = lazy(() =>
+  import("@/features/jobs/application-add-row").then((m) => ({ default: m.ApplicationAddRow })),
+);
+const ApplicationDialog = lazy(() =>
+  import("@/features/jobs/application-dialog").then((m) => ({ default: m.ApplicationDialog })),
+);
+const JobBoard = lazy(() => import("@/features/jobs/job-board").then((m) => ({ default: m.JobBoard })));
+const JobTable = lazy(() => import("@/features/jobs/job-table").then((m) => ({ default: m.JobTable })));
+const LeadAddRow = lazy(() => import("@/features/leads/lead-add-row").then((m) => ({ default: m.LeadAddRow })));
+const LeadBoard = lazy(() => import("@/features/leads/lead-board").then((m) => ({ default: m.LeadBoard })));
+const LeadDashboard = lazy(() =>
+  import("@/features/leads/lead-dashboard").then((m) => ({ default: m.LeadDashboard })),
+);
+const LeadDialog = lazy(() => import("@/features/leads/lead-dialog").then((m) => ({ default: m.LeadDialog })));
+const LeadTable = lazy(() => import("@/features/leads/lead-table").then((m) => ({ default: m.LeadTable })));
+const BackupsDialog = lazy(() => import("./backups-dialog").then((m) => ({ default: m.BackupsDialog })));
+const CommandPalette = lazy(() => import("./command-palette").then((m) => ({ default: m.CommandPalette })));
+
+/** True from the first time `open` is: a dialog is built when first opened
+ * and then kept, so that it closes as it always did. */
+function useOpenedOnce(open: boolean) {
+  const [opened, setOpened] = useState(open);
+  if (open && !opened) setOpened(true);
+  return opened || open;
+}
 
 /** A tip's dismissal: read once at page load, stored at once and for good. */
 function useTipDismissed(initial: boolean, key: Parameters<typeof writeHintDismissed>[1]) {
@@ -172,6 +191,8 @@ function Frame({ prefs }: { prefs: Prefs }) {
   }, [setSection]);
 
   const [paletteOpen, setPaletteOpen] = useState(false);
+  const paletteBuilt = useOpenedOnce(paletteOpen);
+  const backupsBuilt = useOpenedOnce(backupsOpen);
   const openPalette = useCallback(() => setPaletteOpen(true), []);
   usePaletteKey(openPalette);
   const runCommand = (id: CommandId) => {
@@ -227,30 +248,42 @@ function Frame({ prefs }: { prefs: Prefs }) {
           />
           <main className="min-w-0 flex-1">
             <ViewErrorBoundary key={ui.section}>
-              <SectionView
-                tips={{ jobTipDismissed, dismissJobTip, leadTipDismissed, dismissLeadTip }}
-                onAddApplication={() => runCommand("new-application")}
-              />
+              <Suspense fallback={null}>
+                <SectionView
+                  tips={{ jobTipDismissed, dismissJobTip, leadTipDismissed, dismissLeadTip }}
+                  onAddApplication={() => runCommand("new-application")}
+                />
+              </Suspense>
             </ViewErrorBoundary>
           </main>
         </div>
       </div>
-      {ui.openApplication && (
-        <ApplicationDialog
-          key={ui.openApplication.id}
-          application={ui.openApplication}
-          onClose={() => ui.setOpenApplication(null)}
-        />
+      <Suspense fallback={null}>
+        {ui.openApplication && (
+          <ApplicationDialog
+            key={ui.openApplication.id}
+            application={ui.openApplication}
+            onClose={() => ui.setOpenApplication(null)}
+          />
+        )}
+        {ui.openLead && <LeadDialog key={ui.openLead.id} lead={ui.openLead} onClose={() => ui.setOpenLead(null)} />}
+      </Suspense>
+      {paletteBuilt && (
+        <Suspense fallback={null}>
+          <CommandPalette
+            open={paletteOpen}
+            onOpenChange={setPaletteOpen}
+            onOpenApplication={ui.setOpenApplication}
+            onOpenLead={ui.setOpenLead}
+            onCommand={runCommand}
+          />
+        </Suspense>
       )}
-      {ui.openLead && <LeadDialog key={ui.openLead.id} lead={ui.openLead} onClose={() => ui.setOpenLead(null)} />}
-      <CommandPalette
-        open={paletteOpen}
-        onOpenChange={setPaletteOpen}
-        onOpenApplication={ui.setOpenApplication}
-        onOpenLead={ui.setOpenLead}
-        onCommand={runCommand}
-      />
-      <BackupsDialog open={backupsOpen} onOpenChange={setBackupsOpen} />
+      {backupsBuilt && (
+        <Suspense fallback={null}>
+          <BackupsDialog open={backupsOpen} onOpenChange={setBackupsOpen} />
+        </Suspense>
+      )}
       <Toaster theme={theme} />
     </TooltipProvider>
   );

@@ -1,6 +1,7 @@
 import { MutationObserver, QueryObserver, type QueryClient, type QueryKey } from "@tanstack/react-query";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { changeOptions, changes, jobApplicationsQuery, keys, newQueryClient, operations } from "./queries";
+import { dropEarlyLists, EARLY_LISTS, startEarlyLists } from "./early-lists";
+import { changeOptions, changes, jobApplicationsQuery, keys, leadsQuery, newQueryClient, operations } from "./queries";
 import type { JobApplicationInput, LeadInput } from "./records";
 
 const ALL_KEYS: QueryKey[] = [
@@ -37,6 +38,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  dropEarlyLists();
   client.clear();
   vi.unstubAllGlobals();
 });
@@ -179,5 +181,29 @@ describe("list fetches", () => {
     expect(observer.getCurrentResult().isSuccess).toBe(true);
     unsubscribe();
     expect(calls).toHaveLength(0);
+  });
+});
+
+describe("lists asked for as the page starts", () => {
+  test("each first fetch reads its early answer, failure included; later fetches call again", async () => {
+    client.clear();
+    fail = true;
+    startEarlyLists();
+    startEarlyLists(); // once per page
+    expect(calls.map((c) => c.name)).toEqual(Object.values(EARLY_LISTS));
+    for (const [short, qualified] of Object.entries(EARLY_LISTS)) expect(operations[short as keyof typeof EARLY_LISTS]).toBe(qualified);
+    fail = false;
+    await expect(client.fetchQuery(jobApplicationsQuery())).rejects.toMatchObject({ message: "database is locked" });
+    expect(calls).toHaveLength(4);
+    await expect(client.fetchQuery(jobApplicationsQuery())).resolves.toEqual([]);
+    expect(calls).toHaveLength(5);
+  });
+
+  test("a change drops the answers not read yet", async () => {
+    client.clear();
+    startEarlyLists();
+    await new MutationObserver(client, changeOptions(client, changes.createLead)).mutate(lead);
+    await client.fetchQuery(leadsQuery());
+    expect(calls.map((c) => c.name).slice(4)).toEqual([operations.CreateLead, operations.ListLeads]);
   });
 });

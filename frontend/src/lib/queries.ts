@@ -1,6 +1,7 @@
 // The page's data layer: cache keys, the bound operations, list hooks and
 // change hooks. Views use these hooks and never call the bridge themselves.
 import {
+  MutationCache,
   QueryClient,
   queryOptions,
   useMutation,
@@ -11,6 +12,7 @@ import {
 } from "@tanstack/react-query";
 import type { Backup } from "./backups";
 import { call } from "./bridge";
+import { dropEarlyLists, takeEarlyList } from "./early-lists";
 import type {
   ApplicationStatusChange,
   InterviewRound,
@@ -84,9 +86,11 @@ export const keys = {
 /** The key of the import's call, so views beside its button can tell it runs. */
 export const importLeadsKey = ["import-leads"] as const;
 
-// The backend sends an empty list as null.
+// The backend sends an empty list as null. A list asked for as the page
+// started (lib/early-lists.ts) is first read from that answer.
 async function list<T>(op: Operation, ...args: unknown[]): Promise<T[]> {
-  return (await call<T[] | null>(operations[op], ...args)) ?? [];
+  const early = args.length === 0 ? (takeEarlyList(op) as Promise<T[] | null> | undefined) : undefined;
+  return (await (early ?? call<T[] | null>(operations[op], ...args))) ?? [];
 }
 
 /** The cache. Failed fetches are not retried: calls are local, a retry
@@ -96,6 +100,8 @@ async function list<T>(op: Operation, ...args: unknown[]): Promise<T[]> {
  * new call. */
 export function newQueryClient(): QueryClient {
   return new QueryClient({
+    // A change may make an early answer not yet read out of date.
+    mutationCache: new MutationCache({ onMutate: dropEarlyLists }),
     defaultOptions: {
       queries: {
         retry: false,

@@ -1,5 +1,5 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { lazy, Suspense, useMemo, useRef } from "react";
+import { lazy, Suspense, useEffect, useMemo, useRef } from "react";
 import { Counter, DashboardPlaceholder } from "@/components/dashboard-frame";
 import { LoadFailure } from "@/components/load-failure";
 import { Badge } from "@/components/ui/badge";
@@ -146,6 +146,19 @@ function AttentionCard({
   );
 }
 
+let figuresMarked = false;
+
+/** Sets the performance mark "figures-drawn" once, after the frame that
+ * first shows the counters and the charts: the start-up benchmark reads it. */
+function MarkFiguresDrawn() {
+  useEffect(() => {
+    if (figuresMarked) return;
+    figuresMarked = true;
+    requestAnimationFrame(() => setTimeout(() => performance.mark("figures-drawn"), 0));
+  }, []);
+  return null;
+}
+
 /** Shown above the zeros while the database holds no record at all. */
 function FirstRun({ onAddFirst, onImportLeads }: { onAddFirst: () => void; onImportLeads: () => void }) {
   return (
@@ -215,6 +228,7 @@ export function JobDashboard({
           <Counter label="Interviews this week" value={figures.interviewsThisWeek} />
         </div>
         <JobDashboardCharts figures={figures} />
+        <MarkFiguresDrawn />
         <AttentionCard items={figures.attention} onItemClick={onItemClick} />
         {apps.data && rounds.data && (
           <HistoryCards apps={apps.data} rounds={rounds.data} today={today} onItemClick={onItemClick} />
