@@ -1,4 +1,4 @@
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { expect, test } from "vitest";
@@ -20,8 +20,10 @@ test("the footer's Export calendar writes korvalo-calendar.ics; korvalo.ics foll
     "CreateJobApplication",
     applicationInput({ CompanyName: "Acme", Position: "Backend Engineer", NextActionDate: next }),
   );
-  expect(readFileSync(live, "utf8")).toContain(`UID:application-${app.id}-next-action@korvalo\r\nDTSTAMP:`);
-  expect(readFileSync(live, "utf8")).toContain(`DTSTART;VALUE=DATE:${compact(next)}\r\n`);
+  // Rewritten a moment after the change, off the change's reply.
+  const liveText = () => (existsSync(live) ? readFileSync(live, "utf8") : "");
+  await expect.poll(liveText).toContain(`UID:application-${app.id}-next-action@korvalo\r\nDTSTAMP:`);
+  expect(liveText()).toContain(`DTSTART;VALUE=DATE:${compact(next)}\r\n`);
 
   const dest = mkdtempSync(path.join(tmpdir(), "korvalo-export-calendar-"));
   try {
@@ -44,9 +46,8 @@ test("the footer's Export calendar writes korvalo-calendar.ics; korvalo.ics foll
     // A change moves the event in the live file.
     const moved = localDate(5);
     await k.call("UpdateJobApplication", app.id, applicationInput({ CompanyName: "Acme", Position: "Backend Engineer", NextActionDate: moved }));
-    const ics = readFileSync(live, "utf8");
-    expect(ics).toContain(`DTSTART;VALUE=DATE:${compact(moved)}\r\n`);
-    expect(ics).not.toContain(`DTSTART;VALUE=DATE:${compact(next)}\r\n`);
+    await expect.poll(liveText).toContain(`DTSTART;VALUE=DATE:${compact(moved)}\r\n`);
+    expect(liveText()).not.toContain(`DTSTART;VALUE=DATE:${compact(next)}\r\n`);
   } finally {
     rmSync(dest, { recursive: true, force: true });
   }

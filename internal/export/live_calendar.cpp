@@ -37,9 +37,56 @@ Status LiveCalendar::RecordsChanged() {
   return {};
 }
 
+LiveCalendar::~LiveCalendar() {
+  {
+    std::lock_guard<std::mutex> lock(schedule_mu_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+void LiveCalendar::RecordsChangedLater() {
+  {
+    std::lock_guard<std::mutex> lock(schedule_mu_);
+    scheduled_ = true;
+    due_ = std::chrono::steady_clock::now() + delay_;
+    if (!worker_.joinable()) worker_ = std::thread([this] { RunScheduled(); });
+  }
+  wake_.notify_all();
+}
+
+void LiveCalendar::Flush() {
+  std::unique_lock<std::mutex> lock(schedule_mu_);
+  hurry_ = true;
+  wake_.notify_all();
+  idle_.wait(lock, [this] { return !scheduled_ && !running_; });
+  hurry_ = false;
+}
+
+void LiveCalendar::RunScheduled() {
+  std::unique_lock<std::mutex> lock(schedule_mu_);
+  for (;;) {
+    wake_.wait(lock, [this] { return scheduled_ || stopping_; });
+    if (!scheduled_) return;
+    // Waits until the changes have stopped for delay_ (each one moves due_),
+    // unless a flush or the end asks for the rewrite now.
+    while (!hurry_ && !stopping_ && std::chrono::steady_clock::now() < due_) {
+      wake_.wait_until(lock, due_);
+    }
+    scheduled_ = false;
+    running_ = true;
+    lock.unlock();
+    (void)RecordsChanged();
+    lock.lock();
+    running_ = false;
+    if (!scheduled_) idle_.notify_all();
+  }
+}
+
 void LiveCalendar::Watch(bridge::Registry& r) {
   r.SetAfterCallHook([this](std::string_view name) {
-    if (ChangesRecords(name)) (void)RecordsChanged();
+    if (ChangesRecords(name)) RecordsChangedLater();
   });
 }
 

@@ -2,9 +2,12 @@
 // The live calendar file: korvalo.ics beside the database, kept in step with
 // the records so that a calendar program subscribed to it stays current.
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "internal/bridge/registry.hpp"
 #include "internal/error.hpp"
@@ -22,12 +25,22 @@ inline constexpr std::string_view kLiveCalendarFile = "korvalo.ics";
 Result<std::string> CurrentCalendar(jobapplication::Service& jobs,
                                     interviewround::Service& rounds, lead::Service& leads);
 
+// How long after the last change a watched rewrite waits: a run of changes
+// (an undo, a few quick edits) costs one rewrite, and the rewrite stays out of
+// the way of the page refetching and drawing the changed list.
+inline constexpr std::chrono::milliseconds kRewriteDelay{750};
+
 class LiveCalendar {
  public:
   // REQUIRES: the services outlive the object. path is the file to keep.
   LiveCalendar(jobapplication::Service& jobs, interviewround::Service& rounds,
-               lead::Service& leads, std::string path)
-      : jobs_(&jobs), rounds_(&rounds), leads_(&leads), path_(std::move(path)) {}
+               lead::Service& leads, std::string path,
+               std::chrono::milliseconds delay = kRewriteDelay)
+      : jobs_(&jobs), rounds_(&rounds), leads_(&leads), path_(std::move(path)), delay_(delay) {}
+  // Finishes a scheduled rewrite first, so the file is current at exit.
+  ~LiveCalendar();
+  LiveCalendar(const LiveCalendar&) = delete;
+  LiveCalendar& operator=(const LiveCalendar&) = delete;
 
   // Call after anything that may have changed records (a change, an import,
   // a restore) and at start-up: rewrites the file whole and atomically from
@@ -36,12 +49,22 @@ class LiveCalendar {
   // is returned for tests. Thread-safe; rewrites run one at a time.
   Status RecordsChanged();
 
+  // Schedules RecordsChanged on the object's own thread, delay after the
+  // last call, and returns at once: a change's reply never waits for the
+  // three lists to be read again. Thread-safe.
+  void RecordsChangedLater();
+
+  // Runs a scheduled rewrite now and returns once none is scheduled or
+  // running.
+  void Flush();
+
   // Whether the bound operation of that qualified name can change records
   // (its short name starts with Create, Update, Delete or Restore, or it is
   // the lead import).
   static bool ChangesRecords(std::string_view qualified_name);
 
-  // Makes r call RecordsChanged after every operation that ChangesRecords.
+  // Makes r call RecordsChangedLater after every operation that
+  // ChangesRecords.
   // REQUIRES: called before r serves; the object outlives r's use.
   void Watch(bridge::Registry& r);
 
@@ -52,8 +75,20 @@ class LiveCalendar {
   interviewround::Service* rounds_;
   lead::Service* leads_;
   std::string path_;
+  std::chrono::milliseconds delay_;
   std::mutex mu_;
   bool failing_ = false;  // guarded by mu_
+
+  void RunScheduled();
+  std::mutex schedule_mu_;
+  std::condition_variable wake_;  // a rewrite scheduled, a flush or the end
+  std::condition_variable idle_;  // nothing scheduled nor running
+  std::chrono::steady_clock::time_point due_{};
+  bool scheduled_ = false;  // these four guarded by schedule_mu_
+  bool running_ = false;
+  bool hurry_ = false;
+  bool stopping_ = false;
+  std::thread worker_;  // started by the first RecordsChangedLater
 };
 
 }  // namespace korvalo::csvexport

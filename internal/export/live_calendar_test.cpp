@@ -55,10 +55,12 @@ TEST_F(LiveCalendarTest, EveryChangeRewritesTheFile) {
   EXPECT_EQ(testing::ReadFile(live.path()).find("BEGIN:VEVENT"), std::string::npos);
 
   Call("jobapplication.Handler.CreateJobApplication", "[" + App(R"("2026-02-10")") + "]");
+  live.Flush();
   std::string ics = testing::ReadFile(live.path());
   EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20260210\r\n"), std::string::npos) << ics;
 
   Call("jobapplication.Handler.UpdateJobApplication", "[1," + App(R"("2026-02-12")") + "]");
+  live.Flush();
   ics = testing::ReadFile(live.path());
   EXPECT_EQ(ics.find("20260210"), std::string::npos) << ics;
   EXPECT_NE(ics.find("UID:application-1-next-action@korvalo\r\n"), std::string::npos);
@@ -66,13 +68,16 @@ TEST_F(LiveCalendarTest, EveryChangeRewritesTheFile) {
 
   Call("interviewround.Handler.CreateInterviewRound",
        R"([1,{"RoundType":"Technical","RoundDate":"2026-02-20"}])");
+  live.Flush();
   EXPECT_NE(testing::ReadFile(live.path()).find("UID:round-1@korvalo"), std::string::npos);
 
   // Reads leave the file alone; a delete takes the application and its rounds.
   std::filesystem::remove(testing::FsPath(live.path()));
   Call("jobapplication.Handler.ListJobApplications", "[]");
+  live.Flush();
   EXPECT_FALSE(std::filesystem::exists(testing::FsPath(live.path())));
   Call("jobapplication.Handler.DeleteJobApplication", "[1]");
+  live.Flush();
   EXPECT_EQ(testing::ReadFile(live.path()).find("BEGIN:VEVENT"), std::string::npos);
 }
 
@@ -82,12 +87,26 @@ TEST_F(LiveCalendarTest, AFailedRewriteLeavesTheChangeDoneAndIsLoggedOnce) {
   live.Watch(registry_);
   ::testing::internal::CaptureStderr();
   Call("jobapplication.Handler.CreateJobApplication", "[" + App(R"("2026-02-10")") + "]");
+  live.Flush();
   Call("jobapplication.Handler.CreateJobApplication", "[" + App("null") + "]");
+  live.Flush();
   std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(Scalar("SELECT count(*) FROM job_applications"), "2");
   EXPECT_NE(log.find(" update calendar file: open "), std::string::npos) << log;
   EXPECT_NE(log.find("korvalo.ics"), std::string::npos) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+}
+
+TEST_F(LiveCalendarTest, AChangeRepliesBeforeTheRewriteWhichTheEndStillWrites) {
+  const std::string path = dir_.Path("korvalo/korvalo.ics");
+  {
+    LiveCalendar live(graph_->job_service, graph_->round_service, graph_->lead_service, path,
+                      std::chrono::hours(1));
+    live.Watch(registry_);
+    Call("jobapplication.Handler.CreateJobApplication", "[" + App(R"("2026-02-10")") + "]");
+    EXPECT_FALSE(std::filesystem::exists(testing::FsPath(path)));
+  }
+  EXPECT_NE(testing::ReadFile(path).find("DTSTART;VALUE=DATE:20260210\r\n"), std::string::npos);
 }
 
 TEST(LiveCalendar, ChangesRecords) {

@@ -42,6 +42,23 @@ constexpr const char* kShowJobsDashboardScript =
     "window.dispatchEvent(new CustomEvent('korvalo:show-jobs-dashboard'))";
 constexpr const char* kShowJobsDashboardAction = "show-jobs-dashboard";
 
+// Whether the machine has a GPU render node (/dev/dri/renderD*). Without one,
+// WebKit composites the page's layers through a software GL, where a frame of
+// a large page costs hundreds of milliseconds and its layers tens of MB.
+bool HasGpuRenderNode() {
+  GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const char* name = g_dir_read_name(dir)) {
+    if (g_str_has_prefix(name, "renderD")) {
+      found = true;
+      break;
+    }
+  }
+  g_dir_close(dir);
+  return found;
+}
+
 #ifdef KORVALO_INSTRUMENTED
 // Only in the instrumented build (never installed): with KORVALO_BENCH_SCRIPT
 // naming a script file, the script is run at the start of every page load,
@@ -173,6 +190,12 @@ class GtkShell final : public Shell {
 
     GPtr<WebKitSettings> owned_settings(webkit_settings_new());
     WebKitSettings* settings = owned_settings.get();
+    // Software compositing is far slower than drawing without it: typing,
+    // scrolling and switching sections took 5 to 20 times longer.
+    if (!HasGpuRenderNode()) {
+      webkit_settings_set_hardware_acceleration_policy(settings,
+                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
 #ifndef NDEBUG
     webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
