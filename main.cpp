@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
     sys::LogLine(s.error().message);
     return 1;
   }
-  (void)calendar.RecordsChanged();
+  // Once the page has its first lists; at once if the window closes sooner.
+  calendar.RecordsChangedLater(std::chrono::seconds(5));
 
   shell::WindowOptions window;
   window.title = "Korvalo";

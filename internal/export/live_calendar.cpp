@@ -46,11 +46,11 @@ LiveCalendar::~LiveCalendar() {
   if (worker_.joinable()) worker_.join();
 }
 
-void LiveCalendar::RecordsChangedLater() {
+void LiveCalendar::RecordsChangedLater(std::chrono::milliseconds delay) {
   {
     std::lock_guard<std::mutex> lock(schedule_mu_);
     scheduled_ = true;
-    due_ = std::chrono::steady_clock::now() + delay_;
+    due_ = std::chrono::steady_clock::now() + delay;
     if (!worker_.joinable()) worker_ = std::thread([this] { RunScheduled(); });
   }
   wake_.notify_all();

@@ -52,7 +52,10 @@ class LiveCalendar {
   // Schedules RecordsChanged on the object's own thread, delay after the
   // last call, and returns at once: a change's reply never waits for the
   // three lists to be read again. Thread-safe.
-  void RecordsChangedLater();
+  void RecordsChangedLater() { RecordsChangedLater(delay_); }
+  // The same, delay after this call (start-up asks for a longer wait, so
+  // the rewrite stays out of the way of the page's first lists).
+  void RecordsChangedLater(std::chrono::milliseconds delay);
 
   // Runs a scheduled rewrite now and returns once none is scheduled or
   // running.
