@@ -497,6 +497,79 @@ if [ "$page" = page ]; then
   fi
 fi
 
+# --- the date field: empty looks empty, set shows its date ------------------
+# WebKitGTK draws an empty date input with today's date; the page covers it
+# with "No date" in the muted colour. An application without a next action
+# date is opened through the palette; in its dialog the set applied date must
+# show dark text and the empty next action date none (light theme; the dark
+# theme's shots are left for the eye). Clearing the applied date empties it,
+# and leaving the dialog through "Discard" writes nothing.
+if [ "$page" = page ]; then
+  case_name=date-field
+  new_root date
+  start "$app"
+  if wait_window; then
+    close_window
+    sqlite3 "$db" "INSERT INTO job_applications (company_name, position, status, applied_date,
+      last_update_date) VALUES ('Acme', 'Backend Engineer', 'Applied', '2026-01-05', '2026-01-05')"
+    # Dark text pixels (light theme) or bright ones (dark theme) in a field's
+    # text area of SHOT, in window coordinates.
+    text_pixels() {  # SHOT GEOMETRY light|dark
+      local ops=(-threshold 35% -negate)
+      [ "$3" = dark ] && ops=(-threshold 80%)
+      convert "$1" -crop "$2" +repage -colorspace Gray "${ops[@]}" -format '%[fx:round(mean*w*h)]' info:
+    }
+    applied=280x22+515+212 next_action=280x22+148+282
+    open_acme() {
+      xdotool windowfocus --sync "$wid" key ctrl+k
+      sleep 1
+      xdotool type --delay 60 Acme
+      sleep 1
+      xdotool key Return
+    }
+    start "$app"
+    if wait_window; then
+      wait_settled "$out/date-dashboard.png" || fail "page did not settle"
+      open_acme
+      wait_settled "$out/date-light.png" || fail "the dialog did not settle"
+      set_px=$(text_pixels "$out/date-light.png" "$applied" light)
+      empty_px=$(text_pixels "$out/date-light.png" "$next_action" light)
+      [ "$set_px" -gt 40 ] || fail "the set applied date shows $set_px dark pixels (see date-light.png)"
+      [ "$empty_px" -lt 5 ] || fail "the empty next action date shows $empty_px dark pixels, as a date would (see date-light.png)"
+      # The applied date's clear button, at the field's right end.
+      xdotool mousemove --window "$wid" 842 223 click 1
+      sleep 1
+      wait_settled "$out/date-cleared.png" || fail "the dialog did not settle after the clear"
+      cleared_px=$(text_pixels "$out/date-cleared.png" "$applied" light)
+      [ "$cleared_px" -lt 5 ] || fail "the cleared applied date shows $cleared_px dark pixels (see date-cleared.png)"
+      xdotool key Escape
+      wait_settled "$out/date-discard.png" || fail "no discard prompt settled"
+      xdotool key Tab Return  # "Keep editing" has the focus; Tab reaches "Discard"
+      sleep 1
+      # Dark theme: the palette's theme command, then the same dialog.
+      xdotool key ctrl+k
+      sleep 1
+      xdotool type --delay 60 "toggle theme"
+      sleep 1
+      xdotool key Return
+      sleep 1
+      open_acme
+      wait_settled "$out/date-dark.png" || fail "the dark dialog did not settle"
+      set_px=$(text_pixels "$out/date-dark.png" "$applied" dark)
+      empty_px=$(text_pixels "$out/date-dark.png" "$next_action" dark)
+      [ "$set_px" -gt 40 ] || fail "dark: the set applied date shows $set_px bright pixels (see date-dark.png)"
+      [ "$empty_px" -lt 5 ] || fail "dark: the empty next action date shows $empty_px bright pixels (see date-dark.png)"
+      close_window
+      [ "$(sqlite3 "$db" "SELECT applied_date || '|' || ifnull(next_action_date, 'null') FROM job_applications")" = "2026-01-05|null" ] ||
+        fail "the discarded dialog wrote: $(sqlite3 "$db" 'SELECT applied_date, next_action_date FROM job_applications')"
+    else
+      fail "no window: $(cat "$err")"
+    fi
+  else
+    fail "no window: $(cat "$err")"
+  fi
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "window tests: $failures failure(s); screenshots and logs in $out"
   exit 1
