@@ -269,16 +269,23 @@ function BoardColumnView<T>({
   const scrollRef = useRef<HTMLDivElement>(null);
   // No memoised component reads the virtualizer; it is used fresh on every render.
   // eslint-disable-next-line react-hooks/incompatible-library
+  // The same function while the list is the same: the virtualizer lays out
+  // every item again (calling it for each) whenever it changes, which costs
+  // a column of tens of thousands of cards on every render.
+  const getItemKey = useCallback(
+    (i: number) => {
+      const item = items[i];
+      return item === undefined ? i : spec.id(item);
+    },
+    [items, spec],
+  );
   const virtualizer = useVirtualizer({
     count: items.length,
     getScrollElement: () => scrollRef.current,
     estimateSize: () => 100,
     overscan: 5,
     gap: 8,
-    getItemKey: (i) => {
-      const item = items[i];
-      return item === undefined ? i : spec.id(item);
-    },
+    getItemKey,
   });
 
   // A card moved from its menu gets the focus back in its new column.
