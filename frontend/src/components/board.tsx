@@ -267,8 +267,6 @@ function BoardColumnView<T>({
 }) {
   const { setNodeRef, isOver } = useDroppable({ id: status });
   const scrollRef = useRef<HTMLDivElement>(null);
-  // No memoised component reads the virtualizer; it is used fresh on every render.
-  // eslint-disable-next-line react-hooks/incompatible-library
   // The same function while the list is the same: the virtualizer lays out
   // every item again (calling it for each) whenever it changes, which costs
   // a column of tens of thousands of cards on every render.
@@ -279,6 +277,8 @@ function BoardColumnView<T>({
     },
     [items, spec],
   );
+  // No memoised component reads the virtualizer; it is used fresh on every render.
+  // eslint-disable-next-line react-hooks/incompatible-library
   const virtualizer = useVirtualizer({
     count: items.length,
     getScrollElement: () => scrollRef.current,
