@@ -62,6 +62,18 @@ export interface Server {
   stop: () => Promise<void>;
 }
 
+/** Waits for the page's first bridge call and for the live page to have
+ * taken over the prerendered frame: the dashboard's lists are asked for
+ * before the live page's script has run, and a control clicked on the
+ * frame would be a control of the frame. */
+async function livePage(page: Page, firstCall: Promise<unknown>): Promise<void> {
+  await firstCall;
+  await page.waitForFunction(() => {
+    const early = (window as { korvaloEarly?: { live: boolean } }).korvaloEarly;
+    return early === undefined || early.live;
+  });
+}
+
 /** Starts korvalo-devserver with the test endpoints on a new database in a
  * new temporary folder, serving frontend/dist; resolves once it listens. */
 export async function startServer(assets = path.join(frontendDir, "dist")): Promise<Server> {
@@ -266,13 +278,13 @@ export function setupKorvalo(): Korvalo {
       await options.before?.(page);
       const firstCall = options.waitForApp === false ? null : page.waitForRequest("**/__bridge/call");
       await page.goto(running().server.url + (options.path ?? "/"));
-      await firstCall;
+      if (firstCall) await livePage(page, firstCall);
       return page;
     },
     reload: async (page) => {
       const firstCall = page.waitForRequest("**/__bridge/call");
       await page.reload();
-      await firstCall;
+      await livePage(page, firstCall);
     },
     call: async <T>(name: string, ...args: unknown[]) => {
       const r = await post("/__bridge/call", { name: qualified(name), args });
