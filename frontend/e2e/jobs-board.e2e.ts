@@ -106,7 +106,8 @@ describe("columns", () => {
     });
     await k.reload(page);
     await page.getByRole("group", { name: "Jobs" }).getByRole("button", { name: "Kanban" }).click();
-    expect(await page.locator("[aria-busy=true] > div").count()).toBe(6);
+    // The board's code may still be loading: wait for its placeholders.
+    await expect.poll(() => page.locator("[aria-busy=true] > div").count()).toBe(6);
     release();
     const alert = page.getByRole("alert").filter({ hasText: "Failed to load job applications" });
     await alert.waitFor();
