@@ -19,6 +19,7 @@ runs=7
 in_xvfb "$0" "$build" --runs "$runs"
 app=$build/korvalo_instrumented
 xclose=$build/korvalo_xclose
+marks=$(dirname "$(realpath "$0")")/page-marks.js  # the page's marks on stdout
 for f in "$app" "$xclose"; do
   [ -x "$f" ] || { echo "goal-skipped: $goal_name | $f not built"; exit 0; }
 done
@@ -36,11 +37,11 @@ one_run() {  # NAME HOME_DIR
   xdg_home "$2"
   : >"$out"
   t0=$(now_us)
-  KORVALO_PAGE_MARKS=1 "$app" >"$out" 2>"$tmp/err" &
+  KORVALO_BENCH_SCRIPT="$marks" "$app" >"$out" 2>"$tmp/err" &
   pid=$!
-  for i in $(seq 1 1200); do grep -q '^page-mark figures-drawn ' "$out" && break; sleep 0.05; done
+  for i in $(seq 1 1200); do grep -q '^bench mark figures-drawn ' "$out" && break; sleep 0.05; done
   load=$(awk '/^load-finished/ {print $2; exit}' "$out")
-  mark=$(awk '/^page-mark figures-drawn / {print $3; exit}' "$out")
+  mark=$(awk '/^bench mark figures-drawn / {print $4; exit}' "$out")
   "$xclose" Korvalo >/dev/null 2>&1 || kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   if [ -z "$mark" ] || [ -z "$load" ]; then

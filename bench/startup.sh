@@ -13,6 +13,7 @@ in_xvfb "$0" "$build"
 app=$build/korvalo_instrumented
 bare=$build/bench/korvalo_bench_bare_webview
 xclose=$build/korvalo_xclose
+marks=$(dirname "$(realpath "$0")")/page-marks.js  # the page's marks on stdout
 runs=${RUNS:-7}
 for f in "$app" "$bare" "$xclose"; do
   [ -x "$f" ] || { echo "startup: $f not built; skipped"; exit 0; }
@@ -44,7 +45,7 @@ one_run() {  # NAME BIN TITLE
   local name=$1 bin=$2 title=$3 out="$tmp/out" t0 t1 i pid
   : >"$out"
   t0=$(now_us)
-  KORVALO_PAGE_MARKS=1 "$bin" >"$out" 2>/dev/null &
+  KORVALO_BENCH_SCRIPT="$marks" "$bin" >"$out" 2>/dev/null &
   pid=$!
   for i in $(seq 1 600); do grep -q '^load-finished' "$out" && break; sleep 0.1; done
   t1=$(awk '/^load-finished/ {print $2; exit}' "$out")
@@ -57,7 +58,7 @@ one_run() {  # NAME BIN TITLE
   # Memory is read once the live page has drawn the dashboard (on a busy
   # machine that is long after load-finished), then left to settle.
   if [ "$bin" = "$app" ]; then
-    for i in $(seq 1 600); do grep -q '^page-mark figures-drawn' "$out" && break; sleep 0.1; done
+    for i in $(seq 1 600); do grep -q '^bench mark figures-drawn ' "$out" && break; sleep 0.1; done
   fi
   sleep 2
   mem_kb "$pid" Rss >>"$tmp/$name.rss"

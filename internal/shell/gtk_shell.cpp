@@ -63,9 +63,9 @@ bool HasGpuRenderNode() {
 // Only in the instrumented build (never installed): with KORVALO_BENCH_SCRIPT
 // naming a script file, the script is run at the start of every page load,
 // and what it posts to window.webkit.messageHandlers.korvaloBench is printed
-// on stdout as "bench <message>", one line each. bench/window-views.sh reads
-// the page's own timings this way; the console would cost the web process
-// tens of MB.
+// on stdout as "bench <message>", one line each. bench/window-views.sh and
+// the start-up benchmarks read the page's own timings this way; the console
+// would cost the web process tens of MB.
 void AddBenchProbe(WebKitWebView* view) {
   const char* path = g_getenv("KORVALO_BENCH_SCRIPT");
   if (path == nullptr) return;
@@ -215,13 +215,6 @@ class GtkShell final : public Shell {
     scheme_->Serve(view);
 #ifdef KORVALO_INSTRUMENTED
     AddBenchProbe(view);
-    // Only in the instrumented build, on request (KORVALO_PAGE_MARKS): every
-    // performance mark the page sets is printed on stdout as
-    // "page-mark <name> <µs>" when it reaches this process; bench/startup
-    // times the jobs dashboard's figures by it.
-    if (g_getenv("KORVALO_PAGE_MARKS") != nullptr) {
-      RelayPageMarks(webkit_web_view_get_user_content_manager(view));
-    }
 #endif
     GdkRGBA bg{window_options_.background_r / 255.0, window_options_.background_g / 255.0,
                window_options_.background_b / 255.0, window_options_.background_a / 255.0};
@@ -261,28 +254,6 @@ class GtkShell final : public Shell {
     start.append(page);
     webkit_web_view_load_uri(view, start.c_str());
   }
-
-#ifdef KORVALO_INSTRUMENTED
-  static void RelayPageMarks(WebKitUserContentManager* content) {
-    static constexpr const char* kObserver =
-        "new PerformanceObserver((l) => { for (const e of l.getEntries()) "
-        "window.webkit.messageHandlers.korvaloMark.postMessage(e.name); })"
-        ".observe({ type: 'mark', buffered: true });";
-    webkit_user_content_manager_register_script_message_handler(content, "korvaloMark");
-    g_signal_connect(content, "script-message-received::korvaloMark",
-                     G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* r) {
-                       const gint64 now = g_get_real_time();
-                       GPtr<char> name(jsc_value_to_string(webkit_javascript_result_get_js_value(r)));
-                       g_print("page-mark %s %" G_GINT64_FORMAT "\n", name.get(), now);
-                     }),
-                     nullptr);
-    WebKitUserScript* script = webkit_user_script_new(
-        kObserver, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-  }
-#endif
 
   static void OnShowJobsDashboard(GSimpleAction*, GVariant*, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
