@@ -212,7 +212,8 @@ function PaletteSearch({
       <div role="status" aria-live="polite" className="sr-only">
         {blank ? "" : `${count} ${count === 1 ? "result" : "results"}`}
       </div>
-      <Command.List className="max-h-[min(60vh,28rem)] overflow-y-auto overflow-x-hidden">
+      {/* data-query: the query the drawn lines belong to (read by the benchmark). */}
+      <Command.List data-query={query} className="max-h-[min(60vh,28rem)] overflow-y-auto overflow-x-hidden">
         <Command.Empty className="py-6 text-center text-sm text-muted-foreground">No results</Command.Empty>
         <Group
           heading="Applications"
