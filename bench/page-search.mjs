@@ -79,30 +79,35 @@ const CHANGE = (selector) =>
   });
 
 // In the page, before the keystroke: window.__drawn resolves once the
-// palette's list holds the results of `text`, after the next frame, with
-// the milliseconds from the last keydown and whether any line was added,
-// removed or changed on the way; null when that took more than five seconds.
-const DRAWN = (text) => {
+// palette's list shows the results of `text`, with the milliseconds from the
+// last keydown to the frame after the lines in view show them (its
+// data-query attribute) and to the frame after every line does
+// (data-query-all; the same on a page without it), and whether any line was
+// added, removed or changed on the way; null when that took five seconds.
+const DRAWN = ([text, all]) => {
   window.__drawn = new Promise((resolve) => {
     const list = document.querySelector("[cmdk-list]");
     let changed = false;
     const lines = new MutationObserver(() => (changed = true));
     lines.observe(list, { subtree: true, childList: true, characterData: true });
-    const finish = (value) => {
+    const afterFrame = (then) => requestAnimationFrame(() => setTimeout(then, 0));
+    let view = null;
+    const finish = (ok) => {
       query.disconnect();
       clearTimeout(timer);
-      requestAnimationFrame(() =>
-        setTimeout(() => {
-          lines.disconnect();
-          resolve(value === null ? null : { ms: performance.now() - window.__keydown, changed });
-        }, 0),
-      );
+      afterFrame(() => {
+        lines.disconnect();
+        const ms = performance.now() - window.__keydown;
+        resolve(ok ? { ms: view ?? ms, all: ms, changed } : null);
+      });
     };
-    const query = new MutationObserver(() => {
-      if (list.dataset.query === text) finish(true);
-    });
-    query.observe(list, { attributes: true, attributeFilter: ["data-query"] });
-    const timer = setTimeout(() => finish(null), 5000);
+    const check = () => {
+      if (view === null && list.dataset.query === text) afterFrame(() => (view ??= performance.now() - window.__keydown));
+      if (list.dataset.query === text && (!all || list.dataset.queryAll === text)) finish(true);
+    };
+    const query = new MutationObserver(check);
+    query.observe(list, { attributes: true, attributeFilter: ["data-query", "data-query-all"] });
+    const timer = setTimeout(() => finish(false), 5000);
   });
 };
 
@@ -120,12 +125,14 @@ const percentile = (xs, p) => {
 const summary = (keys) => {
   const all = keys.map((k) => k.ms);
   const changing = keys.filter((k) => k.changed).map((k) => k.ms);
-  return { median: median(all), p95: percentile(all, 95), changing, all };
+  const whole = keys.map((k) => k.all);
+  return { median: median(all), p95: percentile(all, 95), changing, all, whole };
 };
 const describe = (s) =>
   `median ${s.median.toFixed(1)} ms, p95 ${s.p95.toFixed(1)} ms over ${s.all.length} keystrokes; ` +
   `the ${s.changing.length} that changed the lines: median ${median(s.changing).toFixed(1)} ms, ` +
-  `p95 ${percentile(s.changing, 95).toFixed(1)} ms`;
+  `p95 ${percentile(s.changing, 95).toFixed(1)} ms; every line drawn, lines out of view too: ` +
+  `median ${median(s.whole).toFixed(1)} ms, p95 ${percentile(s.whole, 95).toFixed(1)} ms`;
 
 /** A page of `url` with the palette open and its indexes built; resolves
  * with the page, its field and the build's milliseconds. */
@@ -149,7 +156,8 @@ async function paletteOpen(url) {
     null,
     { timeout: 120_000 },
   );
-  return { context, page, field, buildMs: await build.jsonValue(), keys: [], untimed: 0 };
+  const all = await page.locator("[cmdk-list]").evaluate((list) => list.hasAttribute("data-query-all"));
+  return { context, page, field, all, buildMs: await build.jsonValue(), keys: [], untimed: 0 };
 }
 
 /** Types the query once; the first round is a warm-up. */
@@ -158,7 +166,7 @@ async function typeQuery(p, round) {
   let text = "";
   for (const ch of QUERY) {
     text += ch;
-    await p.page.evaluate(DRAWN, text);
+    await p.page.evaluate(DRAWN, [text, p.all]);
     await p.page.keyboard.type(ch);
     const t = await p.page.evaluate(() => window.__drawn);
     if (round === 0) continue;

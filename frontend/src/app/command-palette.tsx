@@ -1,7 +1,17 @@
 import { useQuery } from "@tanstack/react-query";
 import { Command } from "cmdk";
 import { SearchIcon } from "lucide-react";
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import {
+  memo,
+  useCallback,
+  useDeferredValue,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from "react";
 import { StatusBadge } from "@/components/status-badge";
 import { Dialog, DialogContent, DialogDescription, DialogTitle } from "@/components/ui/dialog";
 import { allInterviewRoundsQuery, jobApplicationsQuery, leadsQuery } from "@/lib/queries";
@@ -14,7 +24,7 @@ import {
   type RoundWithApplication,
 } from "@/lib/record-search";
 import type { InterviewRound, JobApplication, Lead } from "@/lib/records";
-import type { SearchHit, SearchIndex, SearchResult } from "@/lib/search";
+import type { SearchIndex } from "@/lib/search";
 
 /** Most results drawn in one group; the rest are counted. */
 const GROUP_LIMIT = 50;
@@ -49,68 +59,68 @@ function Highlight({ text, ranges }: { text: string; ranges: readonly [number, n
   );
 }
 
-function ResultLine({
-  hit,
-  name,
-  status,
-  kind,
-}: {
-  hit: SearchHit<unknown>;
-  /** The record's name, shown after the matched field when it differs. */
-  name: string;
-  status: string;
-  kind: "application" | "lead";
-}) {
-  return (
-    <>
-      <span className="flex min-w-0 flex-1 items-baseline gap-2">
-        <Highlight text={hit.text} ranges={hit.ranges} />
-        {hit.text !== name && <span className="min-w-0 shrink truncate text-xs text-muted-foreground">{name}</span>}
-      </span>
-      <StatusBadge status={status} kind={kind} className="shrink-0" />
-    </>
-  );
+type Kind = "application" | "lead";
+
+/** One result line: what it shows and what choosing it does. */
+interface Line {
+  /** The list's value for the line, one per record or command. */
+  value: string;
+  /** The matched field and the matches in it. */
+  text: string;
+  ranges: readonly [number, number][];
+  /** The record's name, shown after the matched field when it differs;
+   * its status badge. Null for a command, which shows its label alone. */
+  record: { name: string; status: string; kind: Kind } | null;
+  act: (h: Handlers) => void;
+}
+
+/** The lines of one group, at most GROUP_LIMIT, and how many matched. */
+interface GroupLines {
+  heading: string;
+  lines: Line[];
+  total: number;
 }
 
 const sameRanges = (a: readonly [number, number][], b: readonly [number, number][]) =>
   a.length === b.length && a.every(([s, e], i) => s === b[i]?.[0] && e === b[i]?.[1]);
 
-/** One result line. Lines are keyed by their place in the group, not by
- * record, so a keystroke that changes the results patches the lines' text
- * in place: mounting a line costs far more (the list registers each item
- * it mounts, and drops each one it loses). A line is drawn again only when
- * what it shows changes. Its onSelect must act through refs, as a line kept
- * from an earlier render keeps its own. */
-const RecordItem = memo(
-  function RecordItem({
-    value,
-    hit,
-    name,
-    status,
-    kind,
-    onSelect,
-  }: {
-    value: string;
-    hit: SearchHit<unknown>;
-    name: string;
-    status: string;
-    kind: "application" | "lead";
-    onSelect: () => void;
-  }) {
+const sameLine = (a: Line, b: Line) =>
+  a === b ||
+  (a.value === b.value &&
+    a.text === b.text &&
+    sameRanges(a.ranges, b.ranges) &&
+    a.record?.name === b.record?.name &&
+    a.record?.status === b.record?.status &&
+    a.record?.kind === b.record?.kind);
+
+/** One result line. Record lines are keyed by their place in the group, not
+ * by record, so a keystroke that changes the results patches the lines'
+ * text in place: mounting a line costs far more (the list registers each
+ * item it mounts, and drops each one it loses). A line is drawn again only
+ * when what it shows changes; its onSelect is the palette's one handler,
+ * which finds the line's action by its value. */
+const ResultItem = memo(
+  function ResultItem({ line, onSelect }: { line: Line; onSelect: (value: string) => void }) {
+    const { record } = line;
     return (
-      <Command.Item value={value} className={ITEM} onSelect={onSelect}>
-        <ResultLine hit={hit} name={name} status={status} kind={kind} />
+      <Command.Item value={line.value} className={ITEM} onSelect={onSelect}>
+        {record === null ? (
+          <Highlight text={line.text} ranges={line.ranges} />
+        ) : (
+          <>
+            <span className="flex min-w-0 flex-1 items-baseline gap-2">
+              <Highlight text={line.text} ranges={line.ranges} />
+              {line.text !== record.name && (
+                <span className="min-w-0 shrink truncate text-xs text-muted-foreground">{record.name}</span>
+              )}
+            </span>
+            <StatusBadge status={record.status} kind={record.kind} className="shrink-0" />
+          </>
+        )}
       </Command.Item>
     );
   },
-  (a, b) =>
-    a.value === b.value &&
-    a.hit.item === b.hit.item &&
-    a.hit.text === b.hit.text &&
-    sameRanges(a.hit.ranges, b.hit.ranges) &&
-    a.name === b.name &&
-    a.status === b.status &&
-    a.kind === b.kind,
+  (a, b) => a.onSelect === b.onSelect && sameLine(a.line, b.line),
 );
 
 // Lines out of view skip layout and paint; each is one line of text high.
@@ -118,25 +128,6 @@ const ITEM =
   "flex cursor-pointer [content-visibility:auto] [contain-intrinsic-size:auto_2rem] items-center gap-2 rounded-sm px-2 py-1.5 text-sm outline-none select-none data-[selected=true]:bg-accent data-[selected=true]:text-accent-foreground";
 const GROUP =
   "overflow-hidden p-1 [&_[cmdk-group-heading]]:px-2 [&_[cmdk-group-heading]]:py-1.5 [&_[cmdk-group-heading]]:text-xs [&_[cmdk-group-heading]]:font-medium [&_[cmdk-group-heading]]:text-muted-foreground";
-
-function Group<T>({
-  heading,
-  result,
-  render,
-}: {
-  heading: string;
-  result: SearchResult<T>;
-  render: (hit: SearchHit<T>, slot: number) => ReactNode;
-}) {
-  if (result.total === 0) return null;
-  const more = result.total - result.hits.length;
-  return (
-    <Command.Group heading={heading} className={GROUP}>
-      {result.hits.map(render)}
-      {more > 0 && <div className="px-2 py-1.5 text-xs text-muted-foreground">and {more} more</div>}
-    </Command.Group>
-  );
-}
 
 /** Runs `build` and records its time and the index's size as a
  * "search-index" performance measure (read by the benchmark). */
@@ -170,6 +161,13 @@ interface Handlers {
   onCommand: (id: CommandId) => void;
 }
 
+// Lines drawn in the keystroke's own frame: more than the list shows at
+// once. The lines below them are out of view and keep what they showed
+// until the next, interruptible render brings them up to date.
+const AT_ONCE = 16;
+
+const none = { hits: [], total: 0 };
+
 /** The palette's field and results. Its own component, so a keystroke draws
  * these again and not the dialog around them; it is dropped when the dialog
  * closes, which empties the field. */
@@ -186,17 +184,87 @@ function PaletteSearch({
   choose: (action: (h: Handlers) => void) => void;
 }) {
   const [query, setQuery] = useState("");
-  const blank = query.trim() === "";
-  const results = useMemo(() => {
-    const none = { hits: [], total: 0 };
-    return {
-      apps: blank || !apps ? none : apps.find(query, GROUP_LIMIT),
-      rounds: blank || !rounds ? none : rounds.find(query, GROUP_LIMIT),
-      leads: blank || !leads ? none : leads.find(query, GROUP_LIMIT),
-      commands: commandIndex.find(query, GROUP_LIMIT),
-    };
-  }, [blank, query, apps, rounds, leads]);
-  const count = results.apps.total + results.rounds.total + results.leads.total + results.commands.total;
+  // Spaces around the words change no result: no new search for them.
+  const words = query.trim();
+  const found = useMemo((): GroupLines[] => {
+    const blank = words === "";
+    const a = blank || !apps ? none : apps.find(words, GROUP_LIMIT);
+    const r = blank || !rounds ? none : rounds.find(words, GROUP_LIMIT);
+    const l = blank || !leads ? none : leads.find(words, GROUP_LIMIT);
+    const c = commandIndex.find(words, GROUP_LIMIT);
+    return [
+      {
+        heading: "Applications",
+        total: a.total,
+        lines: a.hits.map((hit) => ({
+          value: `application-${hit.item.id}`,
+          text: hit.text,
+          ranges: hit.ranges,
+          record: {
+            name: `${hit.item.company_name} — ${hit.item.position}`,
+            status: hit.item.status,
+            kind: "application",
+          },
+          act: (h) => h.onOpenApplication(hit.item),
+        })),
+      },
+      {
+        heading: "Interview rounds",
+        total: r.total,
+        lines: r.hits.map(({ item, text, ranges }) => ({
+          value: `round-${item.round.id}`,
+          text,
+          ranges,
+          record: {
+            name: `${item.round.round_type} · ${item.application.company_name} — ${item.application.position}`,
+            status: item.application.status,
+            kind: "application",
+          },
+          act: (h) => h.onOpenApplication(item.application),
+        })),
+      },
+      {
+        heading: "Leads",
+        total: l.total,
+        lines: l.hits.map(({ item, text, ranges }) => ({
+          value: `lead-${item.id}`,
+          text,
+          ranges,
+          record: { name: item.business_name, status: item.status, kind: "lead" },
+          act: (h) => h.onOpenLead(item),
+        })),
+      },
+      {
+        heading: "Commands",
+        total: c.total,
+        lines: c.hits.map(({ item, text, ranges }) => ({
+          value: `command-${item.id}`,
+          text,
+          ranges,
+          record: null,
+          act: (h) => h.onCommand(item.id),
+        })),
+      },
+    ];
+  }, [words, apps, rounds, leads]);
+  // The results the lines out of view show: those of an earlier keystroke
+  // until the deferred render.
+  const later = useDeferredValue(found);
+  const drawn = useMemo(() => drawnGroups(found, later), [found, later]);
+  const count = found.reduce((n, g) => n + g.total, 0);
+
+  // The one onSelect of every line: the line's action found by its value.
+  const acts = useRef(new Map<string, (h: Handlers) => void>());
+  useLayoutEffect(() => {
+    acts.current = new Map(drawn.groups.flatMap((g) => g.lines.map((line) => [line.value, line.act] as const)));
+  }, [drawn]);
+  const onSelect = useCallback(
+    (value: string) => {
+      const act = acts.current.get(value);
+      if (act) choose(act);
+    },
+    [choose],
+  );
 
   return (
     <Command shouldFilter={false} vimBindings={false} label="Search" className="flex flex-col">
@@ -210,73 +278,56 @@ function PaletteSearch({
         />
       </div>
       <div role="status" aria-live="polite" className="sr-only">
-        {blank ? "" : `${count} ${count === 1 ? "result" : "results"}`}
+        {words === "" ? "" : `${count} ${count === 1 ? "result" : "results"}`}
       </div>
-      {/* data-query: the query the drawn lines belong to (read by the benchmark). */}
-      <Command.List data-query={query} className="max-h-[min(60vh,28rem)] overflow-y-auto overflow-x-hidden">
+      {/* The query the lines in view belong to, and the one every line
+          belongs to once none is left from an earlier keystroke (read by the
+          benchmark). */}
+      <Command.List
+        data-query={query}
+        data-query-all={drawn.stale ? undefined : query}
+        className="max-h-[min(60vh,28rem)] overflow-y-auto overflow-x-hidden"
+      >
         <Command.Empty className="py-6 text-center text-sm text-muted-foreground">No results</Command.Empty>
-        <Group
-          heading="Applications"
-          result={results.apps}
-          render={(hit, slot) => (
-            <RecordItem
-              key={slot}
-              value={`application-${hit.item.id}`}
-              hit={hit}
-              name={`${hit.item.company_name} — ${hit.item.position}`}
-              status={hit.item.status}
-              kind="application"
-              onSelect={() => choose((h) => h.onOpenApplication(hit.item))}
-            />
-          )}
-        />
-        <Group
-          heading="Interview rounds"
-          result={results.rounds}
-          render={(hit, slot) => (
-            <RecordItem
-              key={slot}
-              value={`round-${hit.item.round.id}`}
-              hit={hit}
-              name={`${hit.item.round.round_type} · ${hit.item.application.company_name} — ${hit.item.application.position}`}
-              status={hit.item.application.status}
-              kind="application"
-              onSelect={() => choose((h) => h.onOpenApplication(hit.item.application))}
-            />
-          )}
-        />
-        <Group
-          heading="Leads"
-          result={results.leads}
-          render={(hit, slot) => (
-            <RecordItem
-              key={slot}
-              value={`lead-${hit.item.id}`}
-              hit={hit}
-              name={hit.item.business_name}
-              status={hit.item.status}
-              kind="lead"
-              onSelect={() => choose((h) => h.onOpenLead(hit.item))}
-            />
-          )}
-        />
-        <Group
-          heading="Commands"
-          result={results.commands}
-          render={(hit) => (
-            <Command.Item
-              key={hit.item.id}
-              value={`command-${hit.item.id}`}
-              className={ITEM}
-              onSelect={() => choose((h) => h.onCommand(hit.item.id))}
-            >
-              <Highlight text={hit.text} ranges={hit.ranges} />
-            </Command.Item>
-          )}
-        />
+        {drawn.groups.map((g) =>
+          g.lines.length === 0 ? null : (
+            <Command.Group key={g.heading} heading={g.heading} className={GROUP}>
+              {g.lines.map((line, slot) => (
+                // Commands are few and keyed by command; records by place.
+                <ResultItem key={line.record === null ? line.value : slot} line={line} onSelect={onSelect} />
+              ))}
+              {g.more > 0 && <div className="px-2 py-1.5 text-xs text-muted-foreground">and {g.more} more</div>}
+            </Command.Group>
+          ),
+        )}
       </Command.List>
     </Command>
   );
+}
+
+/** The groups as drawn: the first AT_ONCE lines from `now`, the lines after
+ * them as `later` had them (the same when `later` is `now`). A group's "and
+ * N more" is drawn with its last line, from the same results. `stale` tells
+ * whether any line is left from `later`. */
+function drawnGroups(now: GroupLines[], later: GroupLines[]) {
+  if (now === later) return { stale: false, groups: now.map((g) => ({ ...g, more: g.total - g.lines.length })) };
+  let room = AT_ONCE;
+  let stale = false;
+  const groups = now.map((g, i) => {
+    const old = later[i] ?? g;
+    if (room === 0) {
+      // Wholly out of view.
+      stale = true;
+      return { ...old, more: old.total - old.lines.length };
+    }
+    const head = Math.min(g.lines.length, room);
+    room -= head;
+    if (head === g.lines.length) return { ...g, more: g.total - g.lines.length };
+    stale = true;
+    if (old.lines.length <= head) return { ...g, lines: g.lines.slice(0, head), more: 0 };
+    return { ...g, lines: [...g.lines.slice(0, head), ...old.lines.slice(head)], more: old.total - old.lines.length };
+  });
+  return { stale, groups };
 }
 
 /** The search palette: a modal dialog with one field over the cached
