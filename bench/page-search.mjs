@@ -90,7 +90,15 @@ const DRAWN = ([text, all]) => {
     let changed = false;
     const lines = new MutationObserver(() => (changed = true));
     lines.observe(list, { subtree: true, childList: true, characterData: true });
-    const afterFrame = (then) => requestAnimationFrame(() => setTimeout(then, 0));
+    // The frame's callbacks run just before it is drawn; a message posted
+    // from them is read once it has been (a timer could wait behind the
+    // page's own posted tasks, the deferred render of the lines out of view).
+    const afterFrame = (then) =>
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = then;
+        channel.port2.postMessage(null);
+      });
     let view = null;
     const finish = (ok) => {
       query.disconnect();

@@ -3,8 +3,8 @@ import { Command } from "cmdk";
 import { SearchIcon } from "lucide-react";
 import {
   memo,
+  startTransition,
   useCallback,
-  useDeferredValue,
   useEffect,
   useLayoutEffect,
   useMemo,
@@ -168,6 +168,102 @@ const AT_ONCE = 16;
 
 const none = { hits: [], total: 0 };
 
+interface Indexes {
+  apps: SearchIndex<JobApplication> | null;
+  rounds: SearchIndex<RoundWithApplication> | null;
+  leads: SearchIndex<Lead> | null;
+}
+
+const GROUPS = 4;
+
+/** Group `i` (applications, rounds, leads, commands) for the trimmed query
+ * `words`; no record for no word. */
+function searchGroup(i: number, words: string, { apps, rounds, leads }: Indexes): GroupLines {
+  const blank = words === "";
+  if (i === 0) {
+    const a = blank || !apps ? none : apps.find(words, GROUP_LIMIT);
+    return {
+      heading: "Applications",
+      total: a.total,
+      lines: a.hits.map(({ item, text, ranges }) => ({
+        value: `application-${item.id}`,
+        text,
+        ranges,
+        record: { name: `${item.company_name} — ${item.position}`, status: item.status, kind: "application" },
+        act: (h) => h.onOpenApplication(item),
+      })),
+    };
+  }
+  if (i === 1) {
+    const r = blank || !rounds ? none : rounds.find(words, GROUP_LIMIT);
+    return {
+      heading: "Interview rounds",
+      total: r.total,
+      lines: r.hits.map(({ item, text, ranges }) => ({
+        value: `round-${item.round.id}`,
+        text,
+        ranges,
+        record: {
+          name: `${item.round.round_type} · ${item.application.company_name} — ${item.application.position}`,
+          status: item.application.status,
+          kind: "application",
+        },
+        act: (h) => h.onOpenApplication(item.application),
+      })),
+    };
+  }
+  if (i === 2) {
+    const l = blank || !leads ? none : leads.find(words, GROUP_LIMIT);
+    return {
+      heading: "Leads",
+      total: l.total,
+      lines: l.hits.map(({ item, text, ranges }) => ({
+        value: `lead-${item.id}`,
+        text,
+        ranges,
+        record: { name: item.business_name, status: item.status, kind: "lead" },
+        act: (h) => h.onOpenLead(item),
+      })),
+    };
+  }
+  const c = commandIndex.find(words, GROUP_LIMIT);
+  return {
+    heading: "Commands",
+    total: c.total,
+    lines: c.hits.map(({ item, text, ranges }) => ({
+      value: `command-${item.id}`,
+      text,
+      ranges,
+      record: null,
+      act: (h) => h.onCommand(item.id),
+    })),
+  };
+}
+
+/** The groups found for the queries in use, each searched once. */
+class Finder {
+  private readonly found = new Map<string, GroupLines>();
+
+  constructor(private readonly indexes: Indexes) {}
+
+  group(i: number, words: string): GroupLines {
+    const key = `${i}\n${words}`;
+    let g = this.found.get(key);
+    if (g === undefined) {
+      g = searchGroup(i, words, this.indexes);
+      this.found.set(key, g);
+    }
+    return g;
+  }
+
+  /** Drops the groups of every query but these. */
+  keep(...queries: string[]) {
+    for (const key of this.found.keys()) {
+      if (!queries.includes(key.slice(key.indexOf("\n") + 1))) this.found.delete(key);
+    }
+  }
+}
+
 /** The palette's field and results. Its own component, so a keystroke draws
  * these again and not the dialog around them; it is dropped when the dialog
  * closes, which empties the field. */
@@ -186,82 +282,50 @@ function PaletteSearch({
   const [query, setQuery] = useState("");
   // Spaces around the words change no result: no new search for them.
   const words = query.trim();
-  const found = useMemo((): GroupLines[] => {
-    const blank = words === "";
-    const a = blank || !apps ? none : apps.find(words, GROUP_LIMIT);
-    const r = blank || !rounds ? none : rounds.find(words, GROUP_LIMIT);
-    const l = blank || !leads ? none : leads.find(words, GROUP_LIMIT);
-    const c = commandIndex.find(words, GROUP_LIMIT);
-    return [
-      {
-        heading: "Applications",
-        total: a.total,
-        lines: a.hits.map((hit) => ({
-          value: `application-${hit.item.id}`,
-          text: hit.text,
-          ranges: hit.ranges,
-          record: {
-            name: `${hit.item.company_name} — ${hit.item.position}`,
-            status: hit.item.status,
-            kind: "application",
-          },
-          act: (h) => h.onOpenApplication(hit.item),
-        })),
-      },
-      {
-        heading: "Interview rounds",
-        total: r.total,
-        lines: r.hits.map(({ item, text, ranges }) => ({
-          value: `round-${item.round.id}`,
-          text,
-          ranges,
-          record: {
-            name: `${item.round.round_type} · ${item.application.company_name} — ${item.application.position}`,
-            status: item.application.status,
-            kind: "application",
-          },
-          act: (h) => h.onOpenApplication(item.application),
-        })),
-      },
-      {
-        heading: "Leads",
-        total: l.total,
-        lines: l.hits.map(({ item, text, ranges }) => ({
-          value: `lead-${item.id}`,
-          text,
-          ranges,
-          record: { name: item.business_name, status: item.status, kind: "lead" },
-          act: (h) => h.onOpenLead(item),
-        })),
-      },
-      {
-        heading: "Commands",
-        total: c.total,
-        lines: c.hits.map(({ item, text, ranges }) => ({
-          value: `command-${item.id}`,
-          text,
-          ranges,
-          record: null,
-          act: (h) => h.onCommand(item.id),
-        })),
-      },
-    ];
-  }, [words, apps, rounds, leads]);
-  // The results the lines out of view show: those of an earlier keystroke
-  // until the deferred render.
-  const later = useDeferredValue(found);
-  const drawn = useMemo(() => drawnGroups(found, later), [found, later]);
-  const count = found.reduce((n, g) => n + g.total, 0);
+  // The lines out of view show the results of `settled`: the query of an
+  // earlier keystroke until the frame that shows this one's lines in view is
+  // drawn; the keystroke's own render searches only the groups it draws
+  // lines of. The rest follows in an interruptible render.
+  const [settled, setSettled] = useState(words);
+  useEffect(() => {
+    if (settled === words) return;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => startTransition(() => setSettled(words)), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [words, settled]);
+  const finder = useMemo(() => new Finder({ apps, rounds, leads }), [apps, rounds, leads]);
+  finder.keep(words, settled);
+  const later = useMemo(() => Array.from({ length: GROUPS }, (_, i) => finder.group(i, settled)), [finder, settled]);
+  const now = useMemo(() => {
+    if (words === settled) return later;
+    let room = AT_ONCE;
+    return Array.from({ length: GROUPS }, (_, i) => {
+      if (room === 0) return null;
+      const g = finder.group(i, words);
+      room -= Math.min(room, g.lines.length);
+      return g;
+    });
+  }, [finder, words, settled, later]);
+  const drawn = useMemo(() => drawnGroups(now, later), [now, later]);
+  // Announced once every group is searched.
+  const count = later.reduce((n, g) => n + g.total, 0);
 
   // The one onSelect of every line: the line's action found by its value.
-  const acts = useRef(new Map<string, (h: Handlers) => void>());
+  const shown = useRef(drawn);
   useLayoutEffect(() => {
-    acts.current = new Map(drawn.groups.flatMap((g) => g.lines.map((line) => [line.value, line.act] as const)));
+    shown.current = drawn;
   }, [drawn]);
   const onSelect = useCallback(
     (value: string) => {
-      const act = acts.current.get(value);
-      if (act) choose(act);
+      for (const g of shown.current.groups) {
+        const line = g.lines.find((l) => l.value === value);
+        if (line) return choose(line.act);
+      }
     },
     [choose],
   );
@@ -278,7 +342,7 @@ function PaletteSearch({
         />
       </div>
       <div role="status" aria-live="polite" className="sr-only">
-        {words === "" ? "" : `${count} ${count === 1 ? "result" : "results"}`}
+        {settled === "" ? "" : `${count} ${count === 1 ? "result" : "results"}`}
       </div>
       {/* The query the lines in view belong to, and the one every line
           belongs to once none is left from an earlier keystroke (read by the
@@ -306,16 +370,17 @@ function PaletteSearch({
 }
 
 /** The groups as drawn: the first AT_ONCE lines from `now`, the lines after
- * them as `later` had them (the same when `later` is `now`). A group's "and
- * N more" is drawn with its last line, from the same results. `stale` tells
- * whether any line is left from `later`. */
-function drawnGroups(now: GroupLines[], later: GroupLines[]) {
-  if (now === later) return { stale: false, groups: now.map((g) => ({ ...g, more: g.total - g.lines.length })) };
+ * them as `later` had them (the same when `later` is `now`); a group not
+ * searched yet (null) is out of view. A group's "and N more" is drawn with
+ * its last line, from the same results. `stale` tells whether any line is
+ * left from `later`. */
+function drawnGroups(now: (GroupLines | null)[], later: GroupLines[]) {
+  if (now === later) return { stale: false, groups: later.map((g) => ({ ...g, more: g.total - g.lines.length })) };
   let room = AT_ONCE;
   let stale = false;
-  const groups = now.map((g, i) => {
-    const old = later[i] ?? g;
-    if (room === 0) {
+  const groups = later.map((old, i) => {
+    const g = now[i] ?? null;
+    if (room === 0 || g === null) {
       // Wholly out of view.
       stale = true;
       return { ...old, more: old.total - old.lines.length };
