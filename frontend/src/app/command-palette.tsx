@@ -25,6 +25,7 @@ import {
 } from "@/lib/record-search";
 import type { InterviewRound, JobApplication, Lead } from "@/lib/records";
 import type { SearchIndex } from "@/lib/search";
+import { AT_ONCE, drawnGroups, type GroupLines, type Handlers, type Line } from "./palette-lines";
 
 /** Most results drawn in one group; the rest are counted. */
 const GROUP_LIMIT = 50;
@@ -57,28 +58,6 @@ function Highlight({ text, ranges }: { text: string; ranges: readonly [number, n
       {parts}
     </span>
   );
-}
-
-type Kind = "application" | "lead";
-
-/** One result line: what it shows and what choosing it does. */
-interface Line {
-  /** The list's value for the line, one per record or command. */
-  value: string;
-  /** The matched field and the matches in it. */
-  text: string;
-  ranges: readonly [number, number][];
-  /** The record's name, shown after the matched field when it differs;
-   * its status badge. Null for a command, which shows its label alone. */
-  record: { name: string; status: string; kind: Kind } | null;
-  act: (h: Handlers) => void;
-}
-
-/** The lines of one group, at most GROUP_LIMIT, and how many matched. */
-interface GroupLines {
-  heading: string;
-  lines: Line[];
-  total: number;
 }
 
 const sameRanges = (a: readonly [number, number][], b: readonly [number, number][]) =>
@@ -155,16 +134,6 @@ function useBuiltLater<S, I extends { size: number }>(source: S | undefined, bui
   return built;
 }
 
-interface Handlers {
-  onOpenApplication: (a: JobApplication) => void;
-  onOpenLead: (l: Lead) => void;
-  onCommand: (id: CommandId) => void;
-}
-
-// Lines drawn in the keystroke's own frame: more than the list shows at
-// once. The lines below them are out of view and keep what they showed
-// until the next, interruptible render brings them up to date.
-const AT_ONCE = 16;
 
 const none = { hits: [], total: 0 };
 
@@ -367,32 +336,6 @@ function PaletteSearch({
       </Command.List>
     </Command>
   );
-}
-
-/** The groups as drawn: the first AT_ONCE lines from `now`, the lines after
- * them as `later` had them (the same when `later` is `now`); a group not
- * searched yet (null) is out of view. A group's "and N more" is drawn with
- * its last line, from the same results. `stale` tells whether any line is
- * left from `later`. */
-function drawnGroups(now: (GroupLines | null)[], later: GroupLines[]) {
-  if (now === later) return { stale: false, groups: later.map((g) => ({ ...g, more: g.total - g.lines.length })) };
-  let room = AT_ONCE;
-  let stale = false;
-  const groups = later.map((old, i) => {
-    const g = now[i] ?? null;
-    if (room === 0 || g === null) {
-      // Wholly out of view.
-      stale = true;
-      return { ...old, more: old.total - old.lines.length };
-    }
-    const head = Math.min(g.lines.length, room);
-    room -= head;
-    if (head === g.lines.length) return { ...g, more: g.total - g.lines.length };
-    stale = true;
-    if (old.lines.length <= head) return { ...g, lines: g.lines.slice(0, head), more: 0 };
-    return { ...g, lines: [...g.lines.slice(0, head), ...old.lines.slice(head)], more: old.total - old.lines.length };
-  });
-  return { stale, groups };
 }
 
 /** The search palette: a modal dialog with one field over the cached
