@@ -24,7 +24,7 @@ import {
   type RoundWithApplication,
 } from "@/lib/record-search";
 import type { InterviewRound, JobApplication, Lead } from "@/lib/records";
-import type { SearchIndex } from "@/lib/search";
+import type { SearchIndex, SearchResult } from "@/lib/search";
 import { AT_ONCE, drawnGroups, type GroupLines, type Handlers, type Line } from "./palette-lines";
 
 /** Most results drawn in one group; the rest are counted. */
@@ -145,68 +145,47 @@ interface Indexes {
 
 const GROUPS = 4;
 
+/** A group's lines from its search result: `describe` gives each line's
+ * value, record and action. */
+function groupOf<T>(
+  heading: string,
+  { hits, total }: SearchResult<T>,
+  describe: (item: T) => Omit<Line, "text" | "ranges">,
+): GroupLines {
+  return { heading, total, lines: hits.map(({ item, text, ranges }) => ({ ...describe(item), text, ranges })) };
+}
+
 /** Group `i` (applications, rounds, leads, commands) for the trimmed query
  * `words`; no record for no word. */
 function searchGroup(i: number, words: string, { apps, rounds, leads }: Indexes): GroupLines {
-  const blank = words === "";
-  if (i === 0) {
-    const a = blank || !apps ? none : apps.find(words, GROUP_LIMIT);
-    return {
-      heading: "Applications",
-      total: a.total,
-      lines: a.hits.map(({ item, text, ranges }) => ({
-        value: `application-${item.id}`,
-        text,
-        ranges,
-        record: { name: `${item.company_name} — ${item.position}`, status: item.status, kind: "application" },
-        act: (h) => h.onOpenApplication(item),
-      })),
-    };
+  const find = <T,>(index: SearchIndex<T> | null): SearchResult<T> =>
+    words === "" || !index ? none : index.find(words, GROUP_LIMIT);
+  switch (i) {
+    case 0:
+      return groupOf("Applications", find(apps), (a) => ({
+        value: `application-${a.id}`,
+        record: { name: `${a.company_name} — ${a.position}`, status: a.status, kind: "application" },
+        act: (h) => h.onOpenApplication(a),
+      }));
+    case 1:
+      return groupOf("Interview rounds", find(rounds), ({ round, application: a }) => ({
+        value: `round-${round.id}`,
+        record: { name: `${round.round_type} · ${a.company_name} — ${a.position}`, status: a.status, kind: "application" },
+        act: (h) => h.onOpenApplication(a),
+      }));
+    case 2:
+      return groupOf("Leads", find(leads), (l) => ({
+        value: `lead-${l.id}`,
+        record: { name: l.business_name, status: l.status, kind: "lead" },
+        act: (h) => h.onOpenLead(l),
+      }));
+    default:
+      return groupOf("Commands", commandIndex.find(words, GROUP_LIMIT), (c) => ({
+        value: `command-${c.id}`,
+        record: null,
+        act: (h) => h.onCommand(c.id),
+      }));
   }
-  if (i === 1) {
-    const r = blank || !rounds ? none : rounds.find(words, GROUP_LIMIT);
-    return {
-      heading: "Interview rounds",
-      total: r.total,
-      lines: r.hits.map(({ item, text, ranges }) => ({
-        value: `round-${item.round.id}`,
-        text,
-        ranges,
-        record: {
-          name: `${item.round.round_type} · ${item.application.company_name} — ${item.application.position}`,
-          status: item.application.status,
-          kind: "application",
-        },
-        act: (h) => h.onOpenApplication(item.application),
-      })),
-    };
-  }
-  if (i === 2) {
-    const l = blank || !leads ? none : leads.find(words, GROUP_LIMIT);
-    return {
-      heading: "Leads",
-      total: l.total,
-      lines: l.hits.map(({ item, text, ranges }) => ({
-        value: `lead-${item.id}`,
-        text,
-        ranges,
-        record: { name: item.business_name, status: item.status, kind: "lead" },
-        act: (h) => h.onOpenLead(item),
-      })),
-    };
-  }
-  const c = commandIndex.find(words, GROUP_LIMIT);
-  return {
-    heading: "Commands",
-    total: c.total,
-    lines: c.hits.map(({ item, text, ranges }) => ({
-      value: `command-${item.id}`,
-      text,
-      ranges,
-      record: null,
-      act: (h) => h.onCommand(item.id),
-    })),
-  };
 }
 
 /** The groups found for the queries in use, each searched once. */
