@@ -6,23 +6,33 @@
 //    indexes once the lists have arrived (its "search-index" measures); goal
 //    at most 300 ms.
 // 2. A scripted query typed into the palette, 20 keystrokes: from each
-//    keydown to the frame after the results changed; median (goal: at most
-//    16 ms, one frame) and 95th percentile (goal: at most 50 ms). Keystrokes
-//    that change nothing drawn (a space) are not timed.
+//    keydown to the frame after the palette's list shows the results of the
+//    field's new text (the list's data-query attribute names the query its
+//    lines belong to); median (goal: at most 16 ms, one frame) and 95th
+//    percentile (goal: at most 50 ms) over every keystroke. A keystroke that
+//    leaves the lines as they were is drawn as soon as its query is; the
+//    figures of the keystrokes that change the lines are printed beside.
 // 3. The leads table: a keystroke in its search field (typing "7", then
 //    Backspace) against the same kind of change by the status filter
 //    ("Scraped", then "All statuses"), keydown to the rows drawn; goal: a
 //    ratio of medians of at most 1.2.
 //
-//   node bench/page-search.mjs [--build DIR] [--assets DIR] [--runs N]
+//   node bench/page-search.mjs [--build DIR] [--assets DIR] [--runs N] [--against DIR] [--palette]
+//
+// --palette measures the palette alone (1 and 2).
+// --against DIR types the same query, in alternating rounds, into a second
+// page built in DIR (an earlier build of the page, for a before/after figure
+// from the same run); its goals are not printed.
 //
 // Seeds the database with the sqlite3 shell.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { goal, launch, median, newContext, opt, requireBuilt, seeded, stop } from "./page-common.mjs";
+import { goal, launch, median, newContext, opt, requireBuilt, seeded, start, stop } from "./page-common.mjs";
 
 const runs = Number(opt("--runs", "11"));
+const against = opt("--against", null);
+const paletteOnly = process.argv.includes("--palette");
 requireBuilt("page-search");
 
 const APP_STATUSES = ["'Applied'", "'Screening'", "'Interview'", "'Offer'", "'Rejected'", "'Withdrawn'"];
@@ -52,10 +62,8 @@ if (QUERY.length !== 20) throw new Error("the query is 20 keystrokes");
 
 // In the page: resolves with the milliseconds from the last keydown to the
 // frame after the first change inside `selector`, or null when nothing
-// changed within a second. The palette's list also gets a height style a
-// frame after each resize, which would end the next key's wait early: there
-// only added, removed or changed text counts (`attributes` false).
-const CHANGE = ([selector, attributes]) =>
+// changed within a second.
+const CHANGE = (selector) =>
   new Promise((resolve) => {
     const target = document.querySelector(selector);
     const mo = new MutationObserver(() => {
@@ -67,11 +75,52 @@ const CHANGE = ([selector, attributes]) =>
       mo.disconnect();
       resolve(null);
     }, 1000);
-    mo.observe(target, { subtree: true, childList: true, characterData: true, attributes });
+    mo.observe(target, { subtree: true, childList: true, characterData: true, attributes: true });
   });
 
-async function timedKey(page, selector, press, attributes = true) {
-  const changed = page.evaluate(CHANGE, [selector, attributes]);
+// In the page, before the keystroke: window.__drawn resolves once the
+// palette's list shows the results of `text`, with the milliseconds from the
+// last keydown to the frame after the lines in view show them (its
+// data-query attribute) and to the frame after every line does
+// (data-query-all; the same on a page without it), and whether any line was
+// added, removed or changed on the way; null when that took five seconds.
+const DRAWN = ([text, all]) => {
+  window.__drawn = new Promise((resolve) => {
+    const list = document.querySelector("[cmdk-list]");
+    let changed = false;
+    const lines = new MutationObserver(() => (changed = true));
+    lines.observe(list, { subtree: true, childList: true, characterData: true });
+    // The frame's callbacks run just before it is drawn; a message posted
+    // from them is read once it has been (a timer could wait behind the
+    // page's own posted tasks, the deferred render of the lines out of view).
+    const afterFrame = (then) =>
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = then;
+        channel.port2.postMessage(null);
+      });
+    let view = null;
+    const finish = (ok) => {
+      query.disconnect();
+      clearTimeout(timer);
+      afterFrame(() => {
+        lines.disconnect();
+        const ms = performance.now() - window.__keydown;
+        resolve(ok ? { ms: view ?? ms, all: ms, changed } : null);
+      });
+    };
+    const check = () => {
+      if (view === null && list.dataset.query === text) afterFrame(() => (view ??= performance.now() - window.__keydown));
+      if (list.dataset.query === text && (!all || list.dataset.queryAll === text)) finish(true);
+    };
+    const query = new MutationObserver(check);
+    query.observe(list, { attributes: true, attributeFilter: ["data-query", "data-query-all"] });
+    const timer = setTimeout(() => finish(false), 5000);
+  });
+};
+
+async function timedKey(page, selector, press) {
+  const changed = page.evaluate(CHANGE, selector);
   await press();
   return changed;
 }
@@ -81,22 +130,29 @@ const percentile = (xs, p) => {
   return s[Math.min(s.length - 1, Math.ceil((p / 100) * s.length) - 1)];
 };
 
-const work = mkdtempSync(path.join(tmpdir(), "korvalo-bench-"));
-let server;
-let browser;
-try {
-  server = await seeded(path.join(work, "korvalo.db"), SEED);
-  browser = await launch();
+const summary = (keys) => {
+  const all = keys.map((k) => k.ms);
+  const changing = keys.filter((k) => k.changed).map((k) => k.ms);
+  const whole = keys.map((k) => k.all);
+  return { median: median(all), p95: percentile(all, 95), changing, all, whole };
+};
+const describe = (s) =>
+  `median ${s.median.toFixed(1)} ms, p95 ${s.p95.toFixed(1)} ms over ${s.all.length} keystrokes; ` +
+  `the ${s.changing.length} that changed the lines: median ${median(s.changing).toFixed(1)} ms, ` +
+  `p95 ${percentile(s.changing, 95).toFixed(1)} ms; every line drawn, lines out of view too: ` +
+  `median ${median(s.whole).toFixed(1)} ms, p95 ${percentile(s.whole, 95).toFixed(1)} ms`;
+
+/** A page of `url` with the palette open and its indexes built; resolves
+ * with the page, its field and the build's milliseconds. */
+async function paletteOpen(url) {
   const context = await newContext(browser, { width: 1280, height: 800 });
   await context.addInitScript(() => {
     localStorage.setItem("korvalo-sidebar-open", "true");
     window.addEventListener("keydown", () => (window.__keydown = performance.now()), { capture: true });
   });
   const page = await context.newPage();
-  await page.goto(server.url);
+  await page.goto(url);
   await page.getByRole("heading", { name: "Korvalo" }).waitFor({ timeout: 120_000 });
-
-  // 1. The index build, on the first opening of the palette.
   await page.keyboard.press("Control+k");
   const field = page.getByRole("dialog", { name: "Search" }).getByRole("combobox");
   await field.waitFor();
@@ -108,29 +164,32 @@ try {
     null,
     { timeout: 120_000 },
   );
-  const buildMs = await build.jsonValue();
+  const all = await page.locator("[cmdk-list]").evaluate((list) => list.hasAttribute("data-query-all"));
+  return { context, page, field, all, buildMs: await build.jsonValue(), keys: [], untimed: 0 };
+}
 
-  // 2. Keystrokes in the palette; the first query is a warm-up.
-  const keys = [];
-  let untimed = 0;
-  for (let r = 0; r <= Math.min(runs, 3); r++) {
-    await field.fill("");
-    for (const ch of QUERY) {
-      const t = await timedKey(page, "[cmdk-list]", () => page.keyboard.type(ch), false);
-      if (r === 0) continue;
-      if (t === null) untimed++;
-      else keys.push(t);
-    }
+/** Types the query once; the first round is a warm-up. */
+async function typeQuery(p, round) {
+  await p.field.fill("");
+  let text = "";
+  for (const ch of QUERY) {
+    text += ch;
+    await p.page.evaluate(DRAWN, [text, p.all]);
+    await p.page.keyboard.type(ch);
+    const t = await p.page.evaluate(() => window.__drawn);
+    if (round === 0) continue;
+    if (t === null) p.untimed++;
+    else p.keys.push(t);
   }
-  await page.keyboard.press("Escape");
+}
 
-  // 3. The leads table: search keystrokes against status filter changes.
+/** Keystrokes in the leads table's search field and status filter changes,
+ * their times pushed to `search` and `filter`; the first round a warm-up. */
+async function tableKeys(page, search, filter) {
   await page.getByRole("group", { name: "Leads" }).getByRole("button", { name: "Table" }).click();
   const box = page.getByRole("textbox", { name: "Search leads" });
   await box.waitFor({ timeout: 60_000 });
   await page.locator("[data-slot=table-row]").first().waitFor();
-  const search = [];
-  const filter = [];
   const choose = async (label) => {
     await page.getByRole("combobox", { name: "filter by status", exact: true }).click();
     await page.getByRole("option", { name: label, exact: true }).focus();
@@ -146,28 +205,66 @@ try {
     for (const t of [typed, erased]) if (t !== null) search.push(t);
     for (const t of [narrowed, widened]) if (t !== null) filter.push(t);
   }
+}
 
-  const m = median(keys);
-  const p95 = percentile(keys, 95);
-  const s = median(search);
-  const f = median(filter);
+const work = mkdtempSync(path.join(tmpdir(), "korvalo-bench-"));
+let server;
+let before;
+let browser;
+try {
+  const db = path.join(work, "korvalo.db");
+  server = await seeded(db, SEED);
+  if (against) before = await start(db, against);
+  browser = await launch();
+
+  // 1. The index build, on the first opening of the palette.
+  const ours = await paletteOpen(server.url);
+  const theirs = before ? await paletteOpen(before.url) : null;
+  const { context, page } = ours;
+
+  // 2. Keystrokes in the palette, in alternating rounds when comparing.
+  const rounds = Math.min(runs, 3);
+  for (let r = 0; r <= rounds; r++) {
+    await typeQuery(ours, r);
+    if (theirs) await typeQuery(theirs, r);
+  }
+  await page.keyboard.press("Escape");
+  await theirs?.context.close();
+
+  // 3. The leads table: search keystrokes against status filter changes.
+  const search = [];
+  const filter = [];
+  if (!paletteOnly) await tableKeys(page, search, filter);
+
+  const palette = summary(ours.keys);
+  const s = search.length ? median(search) : NaN;
+  const f = filter.length ? median(filter) : NaN;
   console.log("10,000 applications, 30,000 rounds, 10,000 leads; 1280×800 window");
-  console.log(`palette index build after the lists arrived: ${buildMs.toFixed(1)} ms (goal: at most 300)`);
+  console.log(`palette index build after the lists arrived: ${ours.buildMs.toFixed(1)} ms (goal: at most 300)`);
   console.log(
-    `palette keystroke to results drawn, "${QUERY}" x${Math.min(runs, 3)}: median ${m.toFixed(1)} ms (goal: at most 16), ` +
-      `p95 ${p95.toFixed(1)} ms (goal: at most 50); ${keys.length} timed, ${untimed} changed nothing`,
+    `palette keystroke to results drawn, "${QUERY}" x${rounds}: ${describe(palette)} ` +
+      `(goals: median at most 16, p95 at most 50); ${ours.untimed} not drawn within 5 s`,
   );
-  console.log(
+  if (theirs) {
+    const old = summary(theirs.keys);
+    console.log(`  the page in ${against}: index build ${theirs.buildMs.toFixed(1)} ms; ${describe(old)}`);
+    console.log(
+      `  ours / theirs: median ${(palette.median / old.median).toFixed(2)}, p95 ${(palette.p95 / old.p95).toFixed(2)}, ` +
+        `changing keystrokes' median ${(median(palette.changing) / median(old.changing)).toFixed(2)}`,
+    );
+  }
+  if (!paletteOnly) console.log(
     `leads table: search keystroke median ${s.toFixed(1)} ms, status filter change median ${f.toFixed(1)} ms, ` +
       `ratio ${(s / f).toFixed(2)} (goal: at most 1.2); ${search.length} and ${filter.length} timed`,
   );
-  goal("palette index build / 300 ms", buildMs / 300, 1);
-  goal("palette keystroke median / 16 ms", m / 16, 1);
-  goal("palette keystroke p95 / 50 ms", p95 / 50, 1);
-  goal("leads table search keystroke vs status filter change", s / f, 1.2);
+  goal("palette index build / 300 ms", ours.buildMs / 300, 1);
+  goal("palette keystroke median / 16 ms", palette.median / 16, 1);
+  goal("palette keystroke p95 / 50 ms", palette.p95 / 50, 1);
+  if (!paletteOnly) goal("leads table search keystroke vs status filter change", s / f, 1.2);
   await context.close();
 } finally {
   await browser?.close();
+  if (before) await stop(before);
   if (server) await stop(server);
   rmSync(work, { recursive: true, force: true });
 }

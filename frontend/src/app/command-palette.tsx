@@ -1,7 +1,17 @@
 import { useQuery } from "@tanstack/react-query";
 import { Command } from "cmdk";
 import { SearchIcon } from "lucide-react";
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import {
+  memo,
+  startTransition,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from "react";
 import { StatusBadge } from "@/components/status-badge";
 import { Dialog, DialogContent, DialogDescription, DialogTitle } from "@/components/ui/dialog";
 import { allInterviewRoundsQuery, jobApplicationsQuery, leadsQuery } from "@/lib/queries";
@@ -14,7 +24,8 @@ import {
   type RoundWithApplication,
 } from "@/lib/record-search";
 import type { InterviewRound, JobApplication, Lead } from "@/lib/records";
-import type { SearchHit, SearchIndex, SearchResult } from "@/lib/search";
+import type { SearchIndex, SearchResult } from "@/lib/search";
+import { AT_ONCE, drawnGroups, type GroupLines, type Handlers, type Line } from "./palette-lines";
 
 /** Most results drawn in one group; the rest are counted. */
 const GROUP_LIMIT = 50;
@@ -49,68 +60,46 @@ function Highlight({ text, ranges }: { text: string; ranges: readonly [number, n
   );
 }
 
-function ResultLine({
-  hit,
-  name,
-  status,
-  kind,
-}: {
-  hit: SearchHit<unknown>;
-  /** The record's name, shown after the matched field when it differs. */
-  name: string;
-  status: string;
-  kind: "application" | "lead";
-}) {
-  return (
-    <>
-      <span className="flex min-w-0 flex-1 items-baseline gap-2">
-        <Highlight text={hit.text} ranges={hit.ranges} />
-        {hit.text !== name && <span className="min-w-0 shrink truncate text-xs text-muted-foreground">{name}</span>}
-      </span>
-      <StatusBadge status={status} kind={kind} className="shrink-0" />
-    </>
-  );
-}
-
 const sameRanges = (a: readonly [number, number][], b: readonly [number, number][]) =>
   a.length === b.length && a.every(([s, e], i) => s === b[i]?.[0] && e === b[i]?.[1]);
 
-/** One result line. Lines are keyed by their place in the group, not by
- * record, so a keystroke that changes the results patches the lines' text
- * in place: mounting a line costs far more (the list registers each item
- * it mounts, and drops each one it loses). A line is drawn again only when
- * what it shows changes. Its onSelect must act through refs, as a line kept
- * from an earlier render keeps its own. */
-const RecordItem = memo(
-  function RecordItem({
-    value,
-    hit,
-    name,
-    status,
-    kind,
-    onSelect,
-  }: {
-    value: string;
-    hit: SearchHit<unknown>;
-    name: string;
-    status: string;
-    kind: "application" | "lead";
-    onSelect: () => void;
-  }) {
+const sameLine = (a: Line, b: Line) =>
+  a === b ||
+  (a.value === b.value &&
+    a.text === b.text &&
+    sameRanges(a.ranges, b.ranges) &&
+    a.record?.name === b.record?.name &&
+    a.record?.status === b.record?.status &&
+    a.record?.kind === b.record?.kind);
+
+/** One result line. Record lines are keyed by their place in the group, not
+ * by record, so a keystroke that changes the results patches the lines'
+ * text in place: mounting a line costs far more (the list registers each
+ * item it mounts, and drops each one it loses). A line is drawn again only
+ * when what it shows changes; its onSelect is the palette's one handler,
+ * which finds the line's action by its value. */
+const ResultItem = memo(
+  function ResultItem({ line, onSelect }: { line: Line; onSelect: (value: string) => void }) {
+    const { record } = line;
     return (
-      <Command.Item value={value} className={ITEM} onSelect={onSelect}>
-        <ResultLine hit={hit} name={name} status={status} kind={kind} />
+      <Command.Item value={line.value} className={ITEM} onSelect={onSelect}>
+        {record === null ? (
+          <Highlight text={line.text} ranges={line.ranges} />
+        ) : (
+          <>
+            <span className="flex min-w-0 flex-1 items-baseline gap-2">
+              <Highlight text={line.text} ranges={line.ranges} />
+              {line.text !== record.name && (
+                <span className="min-w-0 shrink truncate text-xs text-muted-foreground">{record.name}</span>
+              )}
+            </span>
+            <StatusBadge status={record.status} kind={record.kind} className="shrink-0" />
+          </>
+        )}
       </Command.Item>
     );
   },
-  (a, b) =>
-    a.value === b.value &&
-    a.hit.item === b.hit.item &&
-    a.hit.text === b.hit.text &&
-    sameRanges(a.hit.ranges, b.hit.ranges) &&
-    a.name === b.name &&
-    a.status === b.status &&
-    a.kind === b.kind,
+  (a, b) => a.onSelect === b.onSelect && sameLine(a.line, b.line),
 );
 
 // Lines out of view skip layout and paint; each is one line of text high.
@@ -118,25 +107,6 @@ const ITEM =
   "flex cursor-pointer [content-visibility:auto] [contain-intrinsic-size:auto_2rem] items-center gap-2 rounded-sm px-2 py-1.5 text-sm outline-none select-none data-[selected=true]:bg-accent data-[selected=true]:text-accent-foreground";
 const GROUP =
   "overflow-hidden p-1 [&_[cmdk-group-heading]]:px-2 [&_[cmdk-group-heading]]:py-1.5 [&_[cmdk-group-heading]]:text-xs [&_[cmdk-group-heading]]:font-medium [&_[cmdk-group-heading]]:text-muted-foreground";
-
-function Group<T>({
-  heading,
-  result,
-  render,
-}: {
-  heading: string;
-  result: SearchResult<T>;
-  render: (hit: SearchHit<T>, slot: number) => ReactNode;
-}) {
-  if (result.total === 0) return null;
-  const more = result.total - result.hits.length;
-  return (
-    <Command.Group heading={heading} className={GROUP}>
-      {result.hits.map(render)}
-      {more > 0 && <div className="px-2 py-1.5 text-xs text-muted-foreground">and {more} more</div>}
-    </Command.Group>
-  );
-}
 
 /** Runs `build` and records its time and the index's size as a
  * "search-index" performance measure (read by the benchmark). */
@@ -164,10 +134,82 @@ function useBuiltLater<S, I extends { size: number }>(source: S | undefined, bui
   return built;
 }
 
-interface Handlers {
-  onOpenApplication: (a: JobApplication) => void;
-  onOpenLead: (l: Lead) => void;
-  onCommand: (id: CommandId) => void;
+
+const none = { hits: [], total: 0 };
+
+interface Indexes {
+  apps: SearchIndex<JobApplication> | null;
+  rounds: SearchIndex<RoundWithApplication> | null;
+  leads: SearchIndex<Lead> | null;
+}
+
+const GROUPS = 4;
+
+/** A group's lines from its search result: `describe` gives each line's
+ * value, record and action. */
+function groupOf<T>(
+  heading: string,
+  { hits, total }: SearchResult<T>,
+  describe: (item: T) => Omit<Line, "text" | "ranges">,
+): GroupLines {
+  return { heading, total, lines: hits.map(({ item, text, ranges }) => ({ ...describe(item), text, ranges })) };
+}
+
+/** Group `i` (applications, rounds, leads, commands) for the trimmed query
+ * `words`; no record for no word. */
+function searchGroup(i: number, words: string, { apps, rounds, leads }: Indexes): GroupLines {
+  const find = <T,>(index: SearchIndex<T> | null): SearchResult<T> =>
+    words === "" || !index ? none : index.find(words, GROUP_LIMIT);
+  switch (i) {
+    case 0:
+      return groupOf("Applications", find(apps), (a) => ({
+        value: `application-${a.id}`,
+        record: { name: `${a.company_name} — ${a.position}`, status: a.status, kind: "application" },
+        act: (h) => h.onOpenApplication(a),
+      }));
+    case 1:
+      return groupOf("Interview rounds", find(rounds), ({ round, application: a }) => ({
+        value: `round-${round.id}`,
+        record: { name: `${round.round_type} · ${a.company_name} — ${a.position}`, status: a.status, kind: "application" },
+        act: (h) => h.onOpenApplication(a),
+      }));
+    case 2:
+      return groupOf("Leads", find(leads), (l) => ({
+        value: `lead-${l.id}`,
+        record: { name: l.business_name, status: l.status, kind: "lead" },
+        act: (h) => h.onOpenLead(l),
+      }));
+    default:
+      return groupOf("Commands", commandIndex.find(words, GROUP_LIMIT), (c) => ({
+        value: `command-${c.id}`,
+        record: null,
+        act: (h) => h.onCommand(c.id),
+      }));
+  }
+}
+
+/** The groups found for the queries in use, each searched once. */
+class Finder {
+  private readonly found = new Map<string, GroupLines>();
+
+  constructor(private readonly indexes: Indexes) {}
+
+  group(i: number, words: string): GroupLines {
+    const key = `${i}\n${words}`;
+    let g = this.found.get(key);
+    if (g === undefined) {
+      g = searchGroup(i, words, this.indexes);
+      this.found.set(key, g);
+    }
+    return g;
+  }
+
+  /** Drops the groups of every query but these. */
+  keep(...queries: string[]) {
+    for (const key of this.found.keys()) {
+      if (!queries.includes(key.slice(key.indexOf("\n") + 1))) this.found.delete(key);
+    }
+  }
 }
 
 /** The palette's field and results. Its own component, so a keystroke draws
@@ -186,17 +228,55 @@ function PaletteSearch({
   choose: (action: (h: Handlers) => void) => void;
 }) {
   const [query, setQuery] = useState("");
-  const blank = query.trim() === "";
-  const results = useMemo(() => {
-    const none = { hits: [], total: 0 };
-    return {
-      apps: blank || !apps ? none : apps.find(query, GROUP_LIMIT),
-      rounds: blank || !rounds ? none : rounds.find(query, GROUP_LIMIT),
-      leads: blank || !leads ? none : leads.find(query, GROUP_LIMIT),
-      commands: commandIndex.find(query, GROUP_LIMIT),
+  // Spaces around the words change no result: no new search for them.
+  const words = query.trim();
+  // The lines out of view show the results of `settled`: the query of an
+  // earlier keystroke until the frame that shows this one's lines in view is
+  // drawn; the keystroke's own render searches only the groups it draws
+  // lines of. The rest follows in an interruptible render.
+  const [settled, setSettled] = useState(words);
+  useEffect(() => {
+    if (settled === words) return;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => startTransition(() => setSettled(words)), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
     };
-  }, [blank, query, apps, rounds, leads]);
-  const count = results.apps.total + results.rounds.total + results.leads.total + results.commands.total;
+  }, [words, settled]);
+  const finder = useMemo(() => new Finder({ apps, rounds, leads }), [apps, rounds, leads]);
+  finder.keep(words, settled);
+  const later = useMemo(() => Array.from({ length: GROUPS }, (_, i) => finder.group(i, settled)), [finder, settled]);
+  const now = useMemo(() => {
+    if (words === settled) return later;
+    let room = AT_ONCE;
+    return Array.from({ length: GROUPS }, (_, i) => {
+      if (room === 0) return null;
+      const g = finder.group(i, words);
+      room -= Math.min(room, g.lines.length);
+      return g;
+    });
+  }, [finder, words, settled, later]);
+  const drawn = useMemo(() => drawnGroups(now, later), [now, later]);
+  // Announced once every group is searched.
+  const count = later.reduce((n, g) => n + g.total, 0);
+
+  // The one onSelect of every line: the line's action found by its value.
+  const shown = useRef(drawn);
+  useLayoutEffect(() => {
+    shown.current = drawn;
+  }, [drawn]);
+  const onSelect = useCallback(
+    (value: string) => {
+      for (const g of shown.current.groups) {
+        const line = g.lines.find((l) => l.value === value);
+        if (line) return choose(line.act);
+      }
+    },
+    [choose],
+  );
 
   return (
     <Command shouldFilter={false} vimBindings={false} label="Search" className="flex flex-col">
@@ -210,69 +290,28 @@ function PaletteSearch({
         />
       </div>
       <div role="status" aria-live="polite" className="sr-only">
-        {blank ? "" : `${count} ${count === 1 ? "result" : "results"}`}
+        {settled === "" ? "" : `${count} ${count === 1 ? "result" : "results"}`}
       </div>
-      <Command.List className="max-h-[min(60vh,28rem)] overflow-y-auto overflow-x-hidden">
+      {/* The query the lines in view belong to, and the one every line
+          belongs to once none is left from an earlier keystroke (read by the
+          benchmark). */}
+      <Command.List
+        data-query={query}
+        data-query-all={drawn.stale ? undefined : query}
+        className="max-h-[min(60vh,28rem)] overflow-y-auto overflow-x-hidden"
+      >
         <Command.Empty className="py-6 text-center text-sm text-muted-foreground">No results</Command.Empty>
-        <Group
-          heading="Applications"
-          result={results.apps}
-          render={(hit, slot) => (
-            <RecordItem
-              key={slot}
-              value={`application-${hit.item.id}`}
-              hit={hit}
-              name={`${hit.item.company_name} — ${hit.item.position}`}
-              status={hit.item.status}
-              kind="application"
-              onSelect={() => choose((h) => h.onOpenApplication(hit.item))}
-            />
-          )}
-        />
-        <Group
-          heading="Interview rounds"
-          result={results.rounds}
-          render={(hit, slot) => (
-            <RecordItem
-              key={slot}
-              value={`round-${hit.item.round.id}`}
-              hit={hit}
-              name={`${hit.item.round.round_type} · ${hit.item.application.company_name} — ${hit.item.application.position}`}
-              status={hit.item.application.status}
-              kind="application"
-              onSelect={() => choose((h) => h.onOpenApplication(hit.item.application))}
-            />
-          )}
-        />
-        <Group
-          heading="Leads"
-          result={results.leads}
-          render={(hit, slot) => (
-            <RecordItem
-              key={slot}
-              value={`lead-${hit.item.id}`}
-              hit={hit}
-              name={hit.item.business_name}
-              status={hit.item.status}
-              kind="lead"
-              onSelect={() => choose((h) => h.onOpenLead(hit.item))}
-            />
-          )}
-        />
-        <Group
-          heading="Commands"
-          result={results.commands}
-          render={(hit) => (
-            <Command.Item
-              key={hit.item.id}
-              value={`command-${hit.item.id}`}
-              className={ITEM}
-              onSelect={() => choose((h) => h.onCommand(hit.item.id))}
-            >
-              <Highlight text={hit.text} ranges={hit.ranges} />
-            </Command.Item>
-          )}
-        />
+        {drawn.groups.map((g) =>
+          g.lines.length === 0 ? null : (
+            <Command.Group key={g.heading} heading={g.heading} className={GROUP}>
+              {g.lines.map((line, slot) => (
+                // Commands are few and keyed by command; records by place.
+                <ResultItem key={line.record === null ? line.value : slot} line={line} onSelect={onSelect} />
+              ))}
+              {g.more > 0 && <div className="px-2 py-1.5 text-xs text-muted-foreground">and {g.more} more</div>}
+            </Command.Group>
+          ),
+        )}
       </Command.List>
     </Command>
   );
