@@ -1,8 +1,4 @@
-import { readFileSync } from "node:fs";
-import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { compile, optimize } from "@tailwindcss/node";
-import { Scanner } from "@tailwindcss/oxide";
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import { createServer, type Plugin } from "vite";
@@ -16,16 +12,12 @@ const THEME_PRELOAD = '<link rel="preload" href="/theme.js" as="script">';
 
 // Puts the frame, rendered at build time by src/prerender.tsx, into the
 // built index.html, so the first paint needs no script; the root is marked
-// `data-frame` until the live page takes over. The frame's own rules go
-// inline: Tailwind builds them from the classes the frame's markup uses, so
-// the first paint parses a few kilobytes instead of the whole stylesheet
-// (the CSP allows inline styles, not inline scripts). The whole stylesheet
-// belongs to the live page's chunk (src/boot.tsx imports it), so it is
-// loaded after the first paint and applied before the live page renders;
-// it holds every frame rule too, in the same order, so nothing changes when
-// it arrives. /theme.js, the one request the first paint still waits for,
-// is preloaded at the top of <head>, so it is under way while the frame's
-// rules are parsed, and runs at the end of <head>.
+// `data-frame` until the live page takes over. The stylesheet goes inline
+// (one request fewer before the first paint; the CSP allows inline styles,
+// not inline scripts). /theme.js, the one request the first paint still
+// waits for, is preloaded at the top of <head>, so it is under way while
+// the stylesheet is parsed, and runs at the end of <head>. The live page's
+// chunk is not preloaded: it is fetched after the first paint (src/main.tsx).
 function prerenderFrame(): Plugin {
   return {
     name: "korvalo-prerender-frame",
@@ -33,28 +25,21 @@ function prerenderFrame(): Plugin {
     transformIndexHtml: {
       order: "post",
       handler: async (html, ctx) => {
-        const sheets = Object.values(ctx.bundle ?? {}).filter((a) => a.fileName.endsWith(".css"));
+        const bundle = ctx.bundle ?? {};
+        const sheets = Object.values(bundle).flatMap((a) =>
+          a.type === "asset" && a.fileName.endsWith(".css") ? [a] : [],
+        );
         const sheet = sheets[0];
         if (sheet === undefined || sheets.length !== 1) throw new Error(`want one stylesheet, got ${sheets.length}`);
-        if (html.includes(sheet.fileName)) throw new Error("the stylesheet must not block the first paint");
-        return prerender(html);
+        const link = `<link rel="stylesheet" crossorigin href="/${sheet.fileName}">`;
+        if (!html.includes(link)) throw new Error(`index.html lacks ${link}`);
+        const css = typeof sheet.source === "string" ? sheet.source : new TextDecoder().decode(sheet.source);
+        if (css.includes("</style")) throw new Error("the stylesheet cannot go inline");
+        Reflect.deleteProperty(bundle, sheet.fileName); // inline now: not emitted
+        return prerender(html.replace(link, () => `<style>${css}</style>`));
       },
     },
   };
-}
-
-// The rules of the classes in `markup`, from the page's stylesheet source.
-async function frameSheet(markup: string): Promise<string> {
-  const source = fileURLToPath(new URL("./src/index.css", import.meta.url));
-  const compiler = await compile(readFileSync(source, "utf8"), { base: path.dirname(source), onDependency: () => {} });
-  // React escapes attribute values; Tailwind reads the classes as written
-  // (`[.sidebar-open_&]:w-64`).
-  const entities: Record<string, string> = { "&amp;": "&", "&lt;": "<", "&gt;": ">", "&quot;": '"', "&#x27;": "'" };
-  const text = markup.replace(/&(?:amp|lt|gt|quot|#x27);/g, (e) => entities[e] ?? e);
-  const candidates = new Scanner({}).scanFiles([{ content: text, extension: "html" }]);
-  const css = optimize(compiler.build(candidates), { minify: true }).code;
-  if (css.includes("</style")) throw new Error("the frame's rules cannot go inline");
-  return css;
 }
 
 async function prerender(html: string): Promise<string> {
@@ -73,13 +58,11 @@ async function prerender(html: string): Promise<string> {
   });
   try {
     const mod = (await server.ssrLoadModule("/src/prerender.tsx")) as { renderFrame: () => string };
-    const frame = mod.renderFrame();
-    const css = await frameSheet(frame);
     return html
       .replace(THEME_SCRIPT, "")
       .replace("<title>", `${THEME_PRELOAD}\n    <title>`)
-      .replace("</head>", () => `  <style>${css}</style>\n    ${THEME_SCRIPT}\n  </head>`)
-      .replace(marker, () => `<div id="root" data-frame>${frame}</div>`);
+      .replace("</head>", `  ${THEME_SCRIPT}\n  </head>`)
+      .replace(marker, `<div id="root" data-frame>${mod.renderFrame()}</div>`);
   } finally {
     await server.close();
   }

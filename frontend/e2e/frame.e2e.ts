@@ -1,4 +1,3 @@
-import { readdirSync, readFileSync } from "node:fs";
 import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
 import { setupKorvalo } from "./harness";
@@ -42,38 +41,6 @@ describe("start", () => {
     expect(await sidebar.evaluate((el) => el.getBoundingClientRect().width)).toBe(256);
     expect(await page.getByRole("button", { name: "Light theme" }).isVisible()).toBe(true);
     expect(await page.getByRole("button", { name: "Dark theme" }).isVisible()).toBe(false);
-  });
-
-  test.each([
-    ["light", "false", { width: 1000, height: 618 }],
-    ["dark", "true", { width: 1000, height: 618 }],
-    ["dark", "false", { width: 700, height: 700 }],
-  ] as const)("the frame's inline rules draw it (%s, sidebar open %s, %j) as the whole stylesheet does", async (scheme, open, viewport) => {
-    const page = await k.open({
-      colorScheme: scheme,
-      viewport,
-      storage: { "korvalo-sidebar-open": open },
-      waitForApp: false,
-      before: (p) => p.route("**/assets/*.js", (route) => route.fulfill({ contentType: "text/javascript", body: "" })),
-    });
-    // Every property but the custom ones: the whole sheet also defines
-    // variables only other parts of the page use.
-    const styles = () =>
-      page.evaluate(() =>
-        [...document.querySelectorAll("html, body, #root, #root *")].map((el) => {
-          const style = getComputedStyle(el);
-          return `${el.tagName} ${el.getAttribute("class") ?? ""}\n${[...style]
-            .filter((p) => !p.startsWith("--"))
-            .map((p) => `${p}: ${style.getPropertyValue(p)}`)
-            .join("\n")}`;
-        }),
-      );
-    const before = await styles();
-    const assets = new URL("../dist/assets/", import.meta.url);
-    const [sheet, ...more] = readdirSync(assets).filter((n) => n.endsWith(".css"));
-    expect([sheet, more]).toEqual([expect.any(String), []]);
-    await page.addStyleTag({ content: readFileSync(new URL(sheet ?? "", assets), "utf8") });
-    expect(await styles()).toEqual(before);
   });
 
   test.each([

@@ -1,3 +1,5 @@
+import "./index.css";
+
 // The jobs dashboard's lists are asked for now, unless another section was
 // already chosen on the frame (lib/early.ts): the backend answers while the
 // live page's script loads. A chunk of its own, as is everything this
