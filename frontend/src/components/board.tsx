@@ -28,7 +28,7 @@ import { Skeleton } from "@/components/ui/skeleton";
 import { toast } from "sonner";
 import type { StatusPalette } from "@/lib/palette";
 import { cn } from "@/lib/utils";
-import { columnUnderPointerOrMostOverlapped, dropTarget } from "./board-rules";
+import { columnUnderPointerOrMostOverlapped, dropTarget, sameRecord } from "./board-rules";
 
 /** What a feature tells the board about its records: their statuses,
  * colours, names and card content. */
@@ -288,6 +288,8 @@ function BoardColumnView<T>({
     getItemKey,
   });
 
+  const day = new Date().toDateString();
+
   // A card moved from its menu gets the focus back in its new column.
   const focusIndex = focusId === null ? -1 : items.findIndex((i) => spec.id(i) === focusId);
   useEffect(() => {
@@ -334,6 +336,7 @@ function BoardColumnView<T>({
                   spec={spec}
                   onCardClick={onCardClick}
                   onMoveFromMenu={onMoveFromMenu}
+                  day={day}
                 />
               </div>
             );
@@ -355,21 +358,23 @@ function CardFrame<T>({ spec, item }: { spec: BoardSpec<T>; item: T }) {
   );
 }
 
+/** A card: the drag handle around its content. The handle follows every
+ * drag (it reads the drag context); the content is drawn again only when
+ * its record's values, the board's callbacks or the day change. */
 function BoardCard<T>({
   item,
   spec,
   onCardClick,
   onMoveFromMenu,
+  day,
 }: {
   item: T;
   spec: BoardSpec<T>;
   onCardClick: (item: T) => void;
   onMoveFromMenu: (item: T, status: string) => void;
+  day: string;
 }) {
-  const id = spec.id(item);
-  const status = spec.status(item);
-  const { setNodeRef, listeners, isDragging } = useDraggable({ id });
-  const others = spec.statuses.filter((s) => s !== status);
+  const { setNodeRef, listeners, isDragging } = useDraggable({ id: spec.id(item) });
   return (
     <div
       ref={setNodeRef}
@@ -377,6 +382,36 @@ function BoardCard<T>({
       data-slot="board-card"
       className={cn("group relative touch-none select-none [-webkit-user-drag:none]", isDragging && "invisible")}
     >
+      <CardContent item={item} spec={spec} onCardClick={onCardClick} onMoveFromMenu={onMoveFromMenu} day={day} />
+    </div>
+  );
+}
+
+interface CardContentProps<T> {
+  item: T;
+  spec: BoardSpec<T>;
+  onCardClick: (item: T) => void;
+  onMoveFromMenu: (item: T, status: string) => void;
+  /** The local day the card is drawn on: a due date turns overdue with it. */
+  day: string;
+}
+
+const CardContent = memo(
+  CardContentView,
+  (prev, next) =>
+    prev.spec === next.spec &&
+    prev.onCardClick === next.onCardClick &&
+    prev.onMoveFromMenu === next.onMoveFromMenu &&
+    prev.day === next.day &&
+    sameRecord(prev.item, next.item),
+) as typeof CardContentView;
+
+function CardContentView<T>({ item, spec, onCardClick, onMoveFromMenu }: CardContentProps<T>) {
+  const id = spec.id(item);
+  const status = spec.status(item);
+  const others = spec.statuses.filter((s) => s !== status);
+  return (
+    <>
       <button
         type="button"
         data-card-id={id}
@@ -415,7 +450,7 @@ function BoardCard<T>({
           </DropdownMenuContent>
         </DropdownMenu>
       )}
-    </div>
+    </>
   );
 }
 
