@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from "react";
-import { showDailyReminder, useAllInterviewRounds, useJobApplications, useLeads } from "@/lib/queries";
+import { showDailyReminder, useHeldLists } from "@/lib/queries";
 import { dailyReminder, passedNine } from "./daily-reminder";
 
 /** How often the clock is looked at for 09:00 (also after the machine slept). */
@@ -9,9 +9,7 @@ const CLOCK_STEP_MS = 60_000;
  * and again each time the local clock passes 09:00; the backend shows one
  * per day at most. Failures are dropped: the reminder is a courtesy. */
 export function useDailyReminder() {
-  const apps = useJobApplications();
-  const rounds = useAllInterviewRounds();
-  const leads = useLeads();
+  const { loaded, read } = useHeldLists();
   // 0 for the start-up check, one more each time 09:00 passes.
   const [check, setCheck] = useState(0);
   const done = useRef(-1);
@@ -26,13 +24,13 @@ export function useDailyReminder() {
     return () => window.clearInterval(timer);
   }, []);
 
-  const loaded = apps.isSuccess && rounds.isSuccess && leads.isSuccess;
   useEffect(() => {
     if (!loaded || done.current === check) return;
     done.current = check;
-    const reminder = dailyReminder(apps.data ?? [], rounds.data ?? [], leads.data ?? [], new Date());
+    const { apps, rounds, leads } = read();
+    const reminder = dailyReminder(apps, rounds, leads, new Date());
     if (reminder) showDailyReminder(reminder).catch(() => undefined);
-  }, [loaded, check, apps.data, rounds.data, leads.data]);
+  }, [loaded, check, read]);
 }
 
 /** The event the desktop shell sends when the reminder is clicked. */

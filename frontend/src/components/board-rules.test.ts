@@ -1,6 +1,6 @@
 import { expect, test } from "vitest";
 import type { DroppableContainer } from "@dnd-kit/core";
-import { columnUnderPointerOrMostOverlapped, dropTarget } from "./board-rules";
+import { columnUnderPointerOrMostOverlapped, dropTarget, sameRecord } from "./board-rules";
 
 interface Rec {
   id: number;
@@ -52,4 +52,17 @@ test.each([
   ["a card only touching a column's edge overlaps nothing", { x: 105, y: 10 }, rect(100, 0, 10, 80), []],
 ])("collision: %s", (_name, pointer, card, want) => {
   expect(collide(pointer, card)).toEqual(want);
+});
+
+const rec = { id: 7, status: "Applied", city: { String: "Jakarta", Valid: true }, notes: "a" };
+test.each([
+  ["the same values in new objects", { ...rec, city: { ...rec.city } }, true],
+  ["a changed plain field", { ...rec, status: "Offer" }, false],
+  ["a changed nullable field", { ...rec, city: { String: "Jakarta", Valid: false } }, false],
+  ["a nullable field now null", { ...rec, city: null }, false],
+  ["a field missing", { id: 7, status: "Applied", city: rec.city }, false],
+  ["a field added", { ...rec, extra: 1 }, false],
+])("a card's record against %s", (_name, other, same) => {
+  expect(sameRecord(rec, other)).toBe(same);
+  expect(sameRecord(other, rec)).toBe(same);
 });

@@ -34,3 +34,27 @@ export function dropTarget<T>(
   if (item === undefined || spec.status(item) === overId) return null;
   return { item, status: overId };
 }
+
+/** Whether two records hold the same values: a refetch brings new objects
+ * for every record, mostly unchanged. Records are flat, with nullable
+ * fields one object deep. */
+export function sameRecord(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
+  const x = a as Record<string, unknown>;
+  const y = b as Record<string, unknown>;
+  const keys = Object.keys(x);
+  if (keys.length !== Object.keys(y).length) return false;
+  for (const k of keys) {
+    const u = x[k];
+    const v = y[k];
+    if (u === v) continue;
+    if (typeof u !== "object" || typeof v !== "object" || u === null || v === null) return false;
+    const inner = Object.keys(u);
+    if (inner.length !== Object.keys(v).length) return false;
+    for (const j of inner) {
+      if ((u as Record<string, unknown>)[j] !== (v as Record<string, unknown>)[j]) return false;
+    }
+  }
+  return true;
+}

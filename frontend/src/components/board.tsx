@@ -12,7 +12,7 @@ import {
   type DragStartEvent,
   type UniqueIdentifier,
 } from "@dnd-kit/core";
-import { useVirtualizer } from "@tanstack/react-virtual";
+import { useVirtualizer, type VirtualItem } from "@tanstack/react-virtual";
 import { ArrowRightLeftIcon, InfoIcon, XIcon } from "lucide-react";
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { Alert, AlertAction, AlertDescription } from "@/components/ui/alert";
@@ -28,7 +28,7 @@ import { Skeleton } from "@/components/ui/skeleton";
 import { toast } from "sonner";
 import type { StatusPalette } from "@/lib/palette";
 import { cn } from "@/lib/utils";
-import { columnUnderPointerOrMostOverlapped, dropTarget } from "./board-rules";
+import { columnUnderPointerOrMostOverlapped, dropTarget, sameRecord } from "./board-rules";
 
 /** What a feature tells the board about its records: their statuses,
  * colours, names and card content. */
@@ -245,6 +245,34 @@ export function Board<T>({
   );
 }
 
+// The card heights a column measured, per column list while the list is held:
+// a column drawn again for the same list starts from them, so its first
+// measurements agree with its layout and do not make the virtualizer lay
+// out tens of thousands of cards again.
+const heldSizes = new WeakMap<object, Map<number | string | bigint, number>>();
+
+function initialMeasurements(items: object): VirtualItem[] {
+  const sizes = heldSizes.get(items);
+  if (sizes === undefined) return [];
+  return Array.from(sizes, ([key, size]) => ({ key, size, index: -1, start: 0, end: size, lane: 0 }));
+}
+
+// The key function of a column list, held while the list is: the virtualizer
+// lays out every item again (calling it for each) whenever the function
+// changes, and a column drawn again for the same list keeps its function.
+// The ids are read once; a layout of tens of thousands of cards then only
+// looks them up.
+const heldKeys = new WeakMap<object, { spec: object; key: (i: number) => number }>();
+
+function keyFunctionOf<T>(items: readonly T[], spec: BoardSpec<T>): (i: number) => number {
+  const held = heldKeys.get(items);
+  if (held?.spec === spec) return held.key;
+  const ids = Float64Array.from(items, (item) => spec.id(item));
+  const key = (i: number) => ids[i] ?? i;
+  heldKeys.set(items, { spec, key });
+  return key;
+}
+
 // Memoised: the start and end of a drag redraw the board, not every column.
 const BoardColumn = memo(BoardColumnView) as typeof BoardColumnView;
 
@@ -267,16 +295,8 @@ function BoardColumnView<T>({
 }) {
   const { setNodeRef, isOver } = useDroppable({ id: status });
   const scrollRef = useRef<HTMLDivElement>(null);
-  // The same function while the list is the same: the virtualizer lays out
-  // every item again (calling it for each) whenever it changes, which costs
-  // a column of tens of thousands of cards on every render.
-  const getItemKey = useCallback(
-    (i: number) => {
-      const item = items[i];
-      return item === undefined ? i : spec.id(item);
-    },
-    [items, spec],
-  );
+  const getItemKey = keyFunctionOf(items, spec);
+  const [initialSizes] = useState(() => initialMeasurements(items));
   // No memoised component reads the virtualizer; it is used fresh on every render.
   // eslint-disable-next-line react-hooks/incompatible-library
   const virtualizer = useVirtualizer({
@@ -286,7 +306,14 @@ function BoardColumnView<T>({
     overscan: 5,
     gap: 8,
     getItemKey,
+    initialMeasurementsCache: initialSizes,
   });
+  // The virtualizer's own size cache, live: it fills as cards are measured.
+  useEffect(() => {
+    heldSizes.set(items, virtualizer.itemSizeCache);
+  }, [items, virtualizer]);
+
+  const day = new Date().toDateString();
 
   // A card moved from its menu gets the focus back in its new column.
   const focusIndex = focusId === null ? -1 : items.findIndex((i) => spec.id(i) === focusId);
@@ -334,6 +361,7 @@ function BoardColumnView<T>({
                   spec={spec}
                   onCardClick={onCardClick}
                   onMoveFromMenu={onMoveFromMenu}
+                  day={day}
                 />
               </div>
             );
@@ -355,21 +383,23 @@ function CardFrame<T>({ spec, item }: { spec: BoardSpec<T>; item: T }) {
   );
 }
 
+/** A card: the drag handle around its content. The handle follows every
+ * drag (it reads the drag context); the content is drawn again only when
+ * its record's values, the board's callbacks or the day change. */
 function BoardCard<T>({
   item,
   spec,
   onCardClick,
   onMoveFromMenu,
+  day,
 }: {
   item: T;
   spec: BoardSpec<T>;
   onCardClick: (item: T) => void;
   onMoveFromMenu: (item: T, status: string) => void;
+  day: string;
 }) {
-  const id = spec.id(item);
-  const status = spec.status(item);
-  const { setNodeRef, listeners, isDragging } = useDraggable({ id });
-  const others = spec.statuses.filter((s) => s !== status);
+  const { setNodeRef, listeners, isDragging } = useDraggable({ id: spec.id(item) });
   return (
     <div
       ref={setNodeRef}
@@ -377,6 +407,36 @@ function BoardCard<T>({
       data-slot="board-card"
       className={cn("group relative touch-none select-none [-webkit-user-drag:none]", isDragging && "invisible")}
     >
+      <CardContent item={item} spec={spec} onCardClick={onCardClick} onMoveFromMenu={onMoveFromMenu} day={day} />
+    </div>
+  );
+}
+
+interface CardContentProps<T> {
+  item: T;
+  spec: BoardSpec<T>;
+  onCardClick: (item: T) => void;
+  onMoveFromMenu: (item: T, status: string) => void;
+  /** The local day the card is drawn on: a due date turns overdue with it. */
+  day: string;
+}
+
+const CardContent = memo(
+  CardContentView,
+  (prev, next) =>
+    prev.spec === next.spec &&
+    prev.onCardClick === next.onCardClick &&
+    prev.onMoveFromMenu === next.onMoveFromMenu &&
+    prev.day === next.day &&
+    sameRecord(prev.item, next.item),
+) as typeof CardContentView;
+
+function CardContentView<T>({ item, spec, onCardClick, onMoveFromMenu }: CardContentProps<T>) {
+  const id = spec.id(item);
+  const status = spec.status(item);
+  const others = spec.statuses.filter((s) => s !== status);
+  return (
+    <>
       <button
         type="button"
         data-card-id={id}
@@ -415,7 +475,7 @@ function BoardCard<T>({
           </DropdownMenuContent>
         </DropdownMenu>
       )}
-    </div>
+    </>
   );
 }
 

@@ -2,7 +2,7 @@
 // the pipeline figures read from the histories. Dates are the calendar dates
 // of the rows (changed_on) and of the records; days between two dates are
 // whole local days.
-import { dateText, parseDate } from "./dates";
+import { dateText, isDateText, parseDate } from "./dates";
 import { percent, topGroups } from "./figures";
 import { text } from "./nullable";
 import type { InterviewRound, JobApplication, Lead, StatusChange } from "./records";
@@ -83,7 +83,21 @@ export const LEAD_SILENT_DAYS = 14;
  * backend sets it to the date of every change of status), else `fallback`. */
 function lastChange(record: { last_update_date: JobApplication["last_update_date"] }, fallback: string): string {
   const d = text(record.last_update_date);
-  return parseDate(d) === null ? fallback : d;
+  return isDateText(d) ? d : fallback;
+}
+
+/** daysBetween(·, today) remembering each date's answer: a long list holds
+ * few distinct dates, and each parse builds a Date. */
+function daysTo(today: string): (from: string) => number | null {
+  const held = new Map<string, number | null>();
+  return (from) => {
+    let days = held.get(from);
+    if (days === undefined) {
+      days = daysBetween(from, today);
+      held.set(from, days);
+    }
+    return days;
+  };
 }
 
 /** The local date of a UTC time stamp, "" when unreadable. */
@@ -102,6 +116,7 @@ export function applicationsWithoutReply(
   now: Date,
 ): Map<number, number> {
   const today = dateText(now);
+  const daysSince = daysTo(today);
   const latestRound = new Map<number, string>();
   for (const r of rounds) {
     const added = localDateOf(r.created_at);
@@ -117,7 +132,7 @@ export function applicationsWithoutReply(
     const round = latestRound.get(a.id);
     if (round !== undefined && round > last) last = round;
     if (last > today) continue;
-    const days = daysBetween(last, today);
+    const days = daysSince(last);
     if (days !== null && days >= APPLICATION_SILENT_DAYS) out.set(a.id, days);
   }
   return out;
@@ -127,12 +142,13 @@ export function applicationsWithoutReply(
  * 14 days or more before today: id → days since it. */
 export function leadsWithoutReply(leads: readonly Lead[], now: Date): Map<number, number> {
   const today = dateText(now);
+  const daysSince = daysTo(today);
   const out = new Map<number, number>();
   for (const l of leads) {
     if (!LEAD_SILENT_STATUSES.includes(l.status)) continue;
     const last = lastChange(l, localDateOf(l.created_at));
     if (last > today) continue;
-    const days = daysBetween(last, today);
+    const days = daysSince(last);
     if (days !== null && days >= LEAD_SILENT_DAYS) out.set(l.id, days);
   }
   return out;

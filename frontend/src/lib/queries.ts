@@ -10,6 +10,7 @@ import {
   useQueryClient,
   type QueryKey,
 } from "@tanstack/react-query";
+import { useCallback } from "react";
 import type { Backup } from "./backups";
 import { call } from "./bridge";
 import { dropEarlyLists, takeEarlyList } from "./early-lists";
@@ -177,6 +178,30 @@ export const useInterviewRounds = (applicationId: number) =>
   useQuery(interviewRoundsQuery(applicationId));
 export const useAllInterviewRounds = () => useQuery(allInterviewRoundsQuery());
 export const useLeads = () => useQuery(leadsQuery());
+/** Whether the jobs, rounds and leads lists have all loaded, and a reader of
+ * the values held now. The caller is drawn again when the first changes,
+ * not at every refetch of a list (a frame that only checks them once in a
+ * while is not redrawn after each change). */
+export function useHeldLists(): {
+  loaded: boolean;
+  read: () => { apps: JobApplication[]; rounds: InterviewRound[]; leads: Lead[] };
+} {
+  const client = useQueryClient();
+  // Only isSuccess is read from each result, so only its change draws again.
+  const apps = useJobApplications().isSuccess;
+  const rounds = useAllInterviewRounds().isSuccess;
+  const leads = useLeads().isSuccess;
+  const read = useCallback(
+    () => ({
+      apps: client.getQueryData(jobApplicationsQuery().queryKey) ?? [],
+      rounds: client.getQueryData(allInterviewRoundsQuery().queryKey) ?? [],
+      leads: client.getQueryData(leadsQuery().queryKey) ?? [],
+    }),
+    [client],
+  );
+  return { loaded: apps && rounds && leads, read };
+}
+
 /** Fetched while the backups dialog is open, then again each time it opens. */
 export const useBackups = (enabled: boolean) => useQuery({ ...backupsQuery(), enabled, staleTime: 0 });
 

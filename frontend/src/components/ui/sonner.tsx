@@ -17,6 +17,9 @@ export function Toaster({ theme }: { theme: "light" | "dark" }) {
       position="bottom-right"
       duration={4000}
       visibleToasts={3}
+      // The page is left to right; given, the toaster does not ask for the
+      // document's computed style (a style recalculation) at every toast.
+      dir="ltr"
       className="toaster group"
       icons={{
         success: <CircleCheckIcon className="size-4" />,
