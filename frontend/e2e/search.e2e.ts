@@ -56,6 +56,10 @@ describe("search palette", () => {
     expect(await leads.getByRole("option").count()).toBe(50);
     const selected = () => palette(page).locator("[role=option][aria-selected=true]").textContent();
     const options = palette(page).getByRole("option");
+    // The new query's first line is highlighted, with the list at its top
+    // (not a command the empty field listed, drawn for a moment below).
+    expect(await selected()).toBe(await options.first().textContent());
+    expect(await palette(page).locator("[cmdk-list]").evaluate((el) => el.scrollTop)).toBe(0);
     await page.keyboard.press("End");
     expect(await selected()).toBe(await options.last().textContent());
     await page.keyboard.press("Home");

@@ -263,6 +263,19 @@ function PaletteSearch({
   // Announced once every group is searched.
   const count = later.reduce((n, g) => n + g.total, 0);
 
+  // The highlighted line. A new query highlights its first line and shows
+  // the list from the top: left to itself, the list would keep the line
+  // highlighted before, which may still be drawn below the lines in view,
+  // and scroll to it.
+  const [picked, setPicked] = useState<{ words: string; value: string } | null>(null);
+  const first = drawn.groups.find((g) => g.lines.length > 0)?.lines[0]?.value ?? "";
+  const highlighted = picked !== null && picked.words === words ? picked.value : first;
+  const onHighlight = useCallback((value: string) => setPicked({ words, value }), [words]);
+  const listRef = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    listRef.current?.scrollTo({ top: 0 });
+  }, [words]);
+
   // The one onSelect of every line: the line's action found by its value.
   const shown = useRef(drawn);
   useLayoutEffect(() => {
@@ -279,7 +292,14 @@ function PaletteSearch({
   );
 
   return (
-    <Command shouldFilter={false} vimBindings={false} label="Search" className="flex flex-col">
+    <Command
+      shouldFilter={false}
+      vimBindings={false}
+      label="Search"
+      value={highlighted}
+      onValueChange={onHighlight}
+      className="flex flex-col"
+    >
       <div className="flex items-center gap-2 border-b px-3">
         <SearchIcon className="size-4 shrink-0 text-muted-foreground" aria-hidden="true" />
         <Command.Input
@@ -296,6 +316,7 @@ function PaletteSearch({
           belongs to once none is left from an earlier keystroke (read by the
           benchmark). */}
       <Command.List
+        ref={listRef}
         data-query={query}
         data-query-all={drawn.stale ? undefined : query}
         className="max-h-[min(60vh,28rem)] overflow-y-auto overflow-x-hidden"
