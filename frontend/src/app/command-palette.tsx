@@ -272,6 +272,13 @@ function PaletteSearch({
   const highlighted = picked !== null && picked.words === words ? picked.value : first;
   const onHighlight = useCallback((value: string) => setPicked({ words, value }), [words]);
   const listRef = useRef<HTMLDivElement>(null);
+  // The list scrolls to its highlighted line itself, but reads it before a
+  // held value has reached it: the line is scrolled to here.
+  useLayoutEffect(() => {
+    listRef.current
+      ?.querySelector(`[cmdk-item][data-value="${CSS.escape(highlighted)}"]`)
+      ?.scrollIntoView({ block: "nearest" });
+  }, [highlighted]);
   useLayoutEffect(() => {
     listRef.current?.scrollTo({ top: 0 });
   }, [words]);
