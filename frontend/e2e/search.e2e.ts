@@ -62,15 +62,16 @@ describe("search palette", () => {
     expect(await palette(page).locator("[cmdk-list]").evaluate((el) => el.scrollTop)).toBe(0);
     await page.keyboard.press("End");
     expect(await selected()).toBe(await options.last().textContent());
-    // ...and scrolled into view.
-    const shown = await palette(page)
-      .locator("[cmdk-list]")
-      .evaluate((list) => {
-        const line = list.querySelector("[aria-selected=true]")?.getBoundingClientRect();
-        const box = list.getBoundingClientRect();
-        return line !== undefined && line.top >= box.top && line.bottom <= box.bottom;
-      });
-    expect(shown).toBe(true);
+    // ...and scrolled into view (the scroll may land a frame later).
+    const shown = () =>
+      palette(page)
+        .locator("[cmdk-list]")
+        .evaluate((list) => {
+          const line = list.querySelector("[aria-selected=true]")?.getBoundingClientRect();
+          const box = list.getBoundingClientRect();
+          return line !== undefined && line.top >= box.top && line.bottom <= box.bottom;
+        });
+    await expect.poll(shown).toBe(true);
     await page.keyboard.press("Home");
     expect(await selected()).toBe(await options.first().textContent());
     await page.keyboard.press("ArrowDown");
