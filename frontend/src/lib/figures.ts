@@ -41,13 +41,26 @@ export function percent(part: number, total: number): number {
  * second list). */
 export function perList<L extends object, A extends readonly unknown[], F>(
   compute: (list: L, ...rest: A) => F,
-): (list: L, ...rest: A) => F {
+): PerList<L, A, F> {
   const held = new WeakMap<L, { rest: A; value: F }>();
-  return (list, ...rest) => {
+  const find = (list: L, rest: A) => {
     const h = held.get(list);
-    if (h !== undefined && h.rest.every((v, i) => Object.is(v, rest[i]))) return h.value;
+    return h !== undefined && h.rest.every((v, i) => Object.is(v, rest[i])) ? h : undefined;
+  };
+  const peek = (list: L, ...rest: A): F | undefined => find(list, rest)?.value;
+  const get = (list: L, ...rest: A): F => {
+    const h = find(list, rest);
+    if (h !== undefined) return h.value;
     const value = compute(list, ...rest);
     held.set(list, { rest, value });
     return value;
   };
+  return Object.assign(get, { peek });
+}
+
+/** A computation remembered per list (see perList). */
+export interface PerList<L extends object, A extends readonly unknown[], F> {
+  (list: L, ...rest: A): F;
+  /** The remembered result for these arguments, without computing it. */
+  peek: (list: L, ...rest: A) => F | undefined;
 }
