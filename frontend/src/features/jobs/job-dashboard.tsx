@@ -6,6 +6,7 @@ import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
 import { Skeleton } from "@/components/ui/skeleton";
+import { afterNextFrame } from "@/lib/after-frame";
 import { perList } from "@/lib/figures";
 import { jobHistoryFigures, type JobHistoryFigures } from "@/lib/history";
 import { useAllApplicationHistories, useAllInterviewRounds, useJobApplications, useLeads } from "@/lib/queries";
@@ -54,14 +55,7 @@ function useCountedAfterPaint(
   const [counted, setCounted] = useState<JobHistoryFigures | null>(null);
   useEffect(() => {
     if (changes === undefined || held !== undefined) return;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(() => setCounted(cachedHistoryFigures(changes, apps, rounds, today)), 0);
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
+    return afterNextFrame(() => setCounted(cachedHistoryFigures(changes, apps, rounds, today)));
   }, [changes, apps, rounds, today, held]);
   return held ?? counted;
 }
