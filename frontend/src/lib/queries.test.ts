@@ -200,11 +200,22 @@ describe("lists asked for as the page starts", () => {
     expect(calls).toHaveLength(5);
   });
 
-  test("the applications and rounds go first; the others once both are answered, or at once when read", async () => {
+  test("the applications and rounds go first; the others once both are answered, even when read sooner", async () => {
     client.clear();
+    let answer: (() => void) | undefined;
+    const held = new Promise<void>((resolve) => (answer = resolve));
+    const fetch = globalThis.fetch;
+    vi.stubGlobal("fetch", async (url: string, init: RequestInit) => {
+      const response = fetch(url, init);
+      if (calls.length <= 2) await held; // the first two answer when the test says
+      return response;
+    });
     startEarlyLists();
+    const leads = client.fetchQuery(leadsQuery());
+    await new Promise((resolve) => setTimeout(resolve, 10));
     expect(calls.map((c) => c.name)).toEqual([operations.ListJobApplications, operations.ListAllInterviewRounds]);
-    await client.fetchQuery(leadsQuery()); // read before its turn: asked for now, once
+    answer?.();
+    await leads;
     await vi.waitFor(() => expect(calls).toHaveLength(4));
     expect(calls.map((c) => c.name).slice(2)).toEqual([operations.ListLeads, operations.ListAllApplicationStatusChanges]);
   });
