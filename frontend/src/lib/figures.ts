@@ -29,6 +29,12 @@ export function topGroups<T>(
   return kept;
 }
 
+const COUNT_FORMAT = new Intl.NumberFormat("en-US");
+
+/** A number as the page writes counts, "12,345" (as toLocaleString("en-US")):
+ * one formatter for the page, as building one per number is slow. */
+export const formatCount = (n: number): string => COUNT_FORMAT.format(n);
+
 /** `part` of `total` in whole percent, halves rounded up; 0 when `total` is 0. */
 export function percent(part: number, total: number): number {
   return total === 0 ? 0 : Math.round((part * 100) / total);

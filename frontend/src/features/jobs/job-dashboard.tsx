@@ -7,7 +7,7 @@ import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
 import { Skeleton } from "@/components/ui/skeleton";
 import { afterNextFrame } from "@/lib/after-frame";
-import { perList } from "@/lib/figures";
+import { formatCount, perList } from "@/lib/figures";
 import { jobHistoryFigures, type JobHistoryFigures } from "@/lib/history";
 import { useAllApplicationHistories, useAllInterviewRounds, useJobApplications, useLeads } from "@/lib/queries";
 import type { ApplicationStatusChange, InterviewRound, JobApplication } from "@/lib/records";
@@ -113,7 +113,7 @@ function AttentionCard({
     estimateSize: () => ATTENTION_ROW,
     overscan: 5,
   });
-  const title = items.length === 0 ? "Needs attention" : `Needs attention · ${items.length.toLocaleString("en-US")}`;
+  const title = items.length === 0 ? "Needs attention" : `Needs attention · ${formatCount(items.length)}`;
   return (
     <Card>
       <CardHeader>
