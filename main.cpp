@@ -11,6 +11,7 @@
 
 #include "graph.hpp"
 #include "internal/backup/handler.hpp"
+#include "internal/bridge/ahead.hpp"
 #include "internal/bridge/registry.hpp"
 #include "internal/db/open.hpp"
 #include "internal/embed/embed.hpp"
@@ -99,12 +100,16 @@ int main(int argc, char** argv) {
                               sys::JoinPath(data_dir, reminder::kShownDayFile));
   reminders.Register(registry);
 
+  // The lists the page asks for first, read while the window and the page
+  // load; their request bodies are the page's own (frontend/src/lib/early-lists.ts).
+  bridge::AnswersAhead ahead(registry);
+
   shell::AppOptions app;
   app.name = "korvalo";
   app.app_id = kAppId;
   app.assets = embed::Assets();
-  app.call = [&registry](std::string_view body) {
-    bridge::Response r = registry.Handle(body);
+  app.call = [&ahead](std::string_view body) {
+    bridge::Response r = ahead.Handle(body);
     return shell::CallReply{r.status, std::move(r.body)};
   };
   app.max_call_body = bridge::kMaxRequestBody;
@@ -141,6 +146,10 @@ int main(int argc, char** argv) {
   window.background_b = 15;
   window.background_a = 255;
   app_shell->CreateWindow(std::move(window));
+  ahead.Start({
+      R"({"name":"korvalo/internal/jobapplication.Handler.ListJobApplications","args":[]})",
+      R"({"name":"korvalo/internal/interviewround.Handler.ListAllInterviewRounds","args":[]})",
+  });
 
   // The day's snapshot, once the window has had time to show; joined at quit,
   // before the pool closes.

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "react";
+import { afterNextFrame } from "@/lib/after-frame";
 import { showDailyReminder, useHeldLists } from "@/lib/queries";
 import { dailyReminder, passedNine } from "./daily-reminder";
 
@@ -26,10 +27,14 @@ export function useDailyReminder() {
 
   useEffect(() => {
     if (!loaded || done.current === check) return;
-    done.current = check;
-    const { apps, rounds, leads } = read();
-    const reminder = dailyReminder(apps, rounds, leads, new Date());
-    if (reminder) showDailyReminder(reminder).catch(() => undefined);
+    // Counted in the task after the next frame: at start-up the dashboard's
+    // figures, drawn from the same lists, come first.
+    return afterNextFrame(() => {
+      done.current = check;
+      const { apps, rounds, leads } = read();
+      const reminder = dailyReminder(apps, rounds, leads, new Date());
+      if (reminder) showDailyReminder(reminder).catch(() => undefined);
+    });
   }, [loaded, check, read]);
 }
 

@@ -3,6 +3,7 @@
 // box and carries the figures as text for assistive technology.
 import type { CSSProperties, ReactNode } from "react";
 import { ResponsiveContainer, type TooltipContentProps } from "recharts";
+import { formatCount } from "@/lib/figures";
 import { cn } from "@/lib/utils";
 
 /** Series by data key: the label shown in tooltips and the colour (a CSS
@@ -74,7 +75,7 @@ export function ChartTooltipContent({
             <span className="size-2.5 shrink-0 rounded-[2px]" style={{ backgroundColor: color }} />
             <span className="text-muted-foreground">{series?.label ?? key}</span>
             <span className="ml-auto pl-4 font-mono font-medium tabular-nums text-foreground">
-              {typeof item.value === "number" ? item.value.toLocaleString("en-US") : String(item.value)}
+              {typeof item.value === "number" ? formatCount(item.value) : String(item.value)}
             </span>
           </div>
         );
@@ -107,7 +108,7 @@ export function ChartFigures({
         {rows.map(([label, value], i) => (
           <tr key={i}>
             <th scope="row">{label}</th>
-            <td>{typeof value === "number" ? value.toLocaleString("en-US") : value}</td>
+            <td>{typeof value === "number" ? formatCount(value) : value}</td>
           </tr>
         ))}
       </tbody>

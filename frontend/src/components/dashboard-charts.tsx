@@ -20,6 +20,7 @@ import {
 } from "recharts";
 import { ChartContainer, ChartFigures, ChartTooltipContent, type ChartConfig } from "@/components/chart";
 import { weekRangeLabel, type WeekBucket } from "@/lib/dates";
+import { formatCount } from "@/lib/figures";
 
 const axisTick = { fill: "var(--muted-foreground)" };
 
@@ -112,7 +113,7 @@ export function endLabelWidth(text: string): number {
   return measureContext.measureText(text).width;
 }
 
-const endLabelText = (count: number) => count.toLocaleString("en-US");
+const endLabelText = formatCount;
 
 /** The right margin that keeps every bar-end count whole: the widest
  * label, its gap from the bar and a few pixels for rounding. */

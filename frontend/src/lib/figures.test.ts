@@ -44,8 +44,10 @@ test("perList computes once per list and further arguments, again when any diffe
     return list.length + today;
   });
   const a = [1, 2];
+  expect(count.peek(a, 10)).toBeUndefined();
   expect([count(a, 10), count(a, 10)]).toEqual([12, 12]);
   expect(runs).toBe(1);
+  expect([count.peek(a, 10), count.peek(a, 11), runs]).toEqual([12, undefined, 1]);
   expect(count(a, 11)).toBe(13);
   expect(count([1, 2], 11)).toBe(13);
   expect(runs).toBe(3);

@@ -29,6 +29,12 @@ export function topGroups<T>(
   return kept;
 }
 
+const COUNT_FORMAT = new Intl.NumberFormat("en-US");
+
+/** A number as the page writes counts, "12,345" (as toLocaleString("en-US")):
+ * one formatter for the page, as building one per number is slow. */
+export const formatCount = (n: number): string => COUNT_FORMAT.format(n);
+
 /** `part` of `total` in whole percent, halves rounded up; 0 when `total` is 0. */
 export function percent(part: number, total: number): number {
   return total === 0 ? 0 : Math.round((part * 100) / total);
@@ -41,13 +47,26 @@ export function percent(part: number, total: number): number {
  * second list). */
 export function perList<L extends object, A extends readonly unknown[], F>(
   compute: (list: L, ...rest: A) => F,
-): (list: L, ...rest: A) => F {
+): PerList<L, A, F> {
   const held = new WeakMap<L, { rest: A; value: F }>();
-  return (list, ...rest) => {
+  const find = (list: L, rest: A) => {
     const h = held.get(list);
-    if (h !== undefined && h.rest.every((v, i) => Object.is(v, rest[i]))) return h.value;
+    return h !== undefined && h.rest.every((v, i) => Object.is(v, rest[i])) ? h : undefined;
+  };
+  const peek = (list: L, ...rest: A): F | undefined => find(list, rest)?.value;
+  const get = (list: L, ...rest: A): F => {
+    const h = find(list, rest);
+    if (h !== undefined) return h.value;
     const value = compute(list, ...rest);
     held.set(list, { rest, value });
     return value;
   };
+  return Object.assign(get, { peek });
+}
+
+/** A computation remembered per list (see perList). */
+export interface PerList<L extends object, A extends readonly unknown[], F> {
+  (list: L, ...rest: A): F;
+  /** The remembered result for these arguments, without computing it. */
+  peek: (list: L, ...rest: A) => F | undefined;
 }

@@ -26,6 +26,26 @@ export function longDate(date: string): string {
   return d === null ? date : `${d.getDate()} ${MONTHS[d.getMonth()]} ${d.getFullYear()}`;
 }
 
+/** daysBetween remembering each date's local midnight: a whole list of
+ * histories holds few distinct dates, and each parse builds a Date. */
+function heldDaysBetween(): (from: string, to: string) => number | null {
+  const held = new Map<string, number | null>();
+  const time = (date: string) => {
+    let t = held.get(date);
+    if (t === undefined) {
+      t = parseDate(date)?.getTime() ?? null;
+      held.set(date, t);
+    }
+    return t;
+  };
+  return (from, to) => {
+    const a = time(from);
+    const b = time(to);
+    if (a === null || b === null) return null;
+    return Math.max(0, Math.round((b - a) / DAY_MS));
+  };
+}
+
 const daysText = (n: number) => (n === 1 ? "1 day" : `${n} days`);
 
 export interface HistoryLine {
@@ -121,7 +141,7 @@ export function applicationsWithoutReply(
   for (const r of rounds) {
     const added = localDateOf(r.created_at);
     const dated = text(r.round_date);
-    const day = parseDate(dated) !== null && dated > added ? dated : added;
+    const day = isDateText(dated) && dated > added ? dated : added;
     const held = latestRound.get(r.job_application_id);
     if (held === undefined || day > held) latestRound.set(r.job_application_id, day);
   }
@@ -207,6 +227,7 @@ export interface StageTime {
  * to a stage counts each stay). */
 export function timeInStage(histories: Iterable<readonly StatusChange[]>, stages: readonly string[]): StageTime[] {
   const stays = new Map<string, number[]>(stages.map((s) => [s, []]));
+  const daysBetween = heldDaysBetween();
   for (const rows of histories) {
     for (let i = 0; i + 1 < rows.length; i++) {
       const enter = rows[i];
@@ -259,6 +280,7 @@ export function responseBySource(
  * over the leads that were won; null when none was. */
 export function timeToWin(histories: Iterable<readonly StatusChange[]>): { median: number | null; won: number } {
   const days: number[] = [];
+  const daysBetween = heldDaysBetween();
   for (const rows of histories) {
     const first = rows[0];
     const won = rows.find((r) => r.to_status === "Won");

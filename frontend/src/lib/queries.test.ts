@@ -190,6 +190,7 @@ describe("lists asked for as the page starts", () => {
     fail = true;
     startEarlyLists();
     startEarlyLists(); // once per page
+    await vi.waitFor(() => expect(calls).toHaveLength(4));
     expect(calls.map((c) => c.name)).toEqual(Object.values(EARLY_LISTS));
     for (const [short, qualified] of Object.entries(EARLY_LISTS)) expect(operations[short as keyof typeof EARLY_LISTS]).toBe(qualified);
     fail = false;
@@ -199,11 +200,45 @@ describe("lists asked for as the page starts", () => {
     expect(calls).toHaveLength(5);
   });
 
-  test("a change drops the answers not read yet", async () => {
+  test("the applications and rounds go first; the others once both are answered, even when read sooner", async () => {
+    client.clear();
+    let answer: (() => void) | undefined;
+    const held = new Promise<void>((resolve) => (answer = resolve));
+    const fetch = globalThis.fetch;
+    vi.stubGlobal("fetch", async (url: string, init: RequestInit) => {
+      const response = fetch(url, init);
+      if (calls.length <= 2) await held; // the first two answer when the test says
+      return response;
+    });
+    startEarlyLists();
+    const leads = client.fetchQuery(leadsQuery());
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    expect(calls.map((c) => c.name)).toEqual([operations.ListJobApplications, operations.ListAllInterviewRounds]);
+    answer?.();
+    await leads;
+    await vi.waitFor(() => expect(calls).toHaveLength(4));
+    expect(calls.map((c) => c.name).slice(2)).toEqual([operations.ListLeads, operations.ListAllApplicationStatusChanges]);
+  });
+
+  test("a change drops the answers not read yet, and the lists not asked for yet", async () => {
     client.clear();
     startEarlyLists();
+    await vi.waitFor(() => expect(calls).toHaveLength(4));
     await new MutationObserver(client, changeOptions(client, changes.createLead)).mutate(lead);
     await client.fetchQuery(leadsQuery());
     expect(calls.map((c) => c.name).slice(4)).toEqual([operations.CreateLead, operations.ListLeads]);
+
+    dropEarlyLists();
+    calls = [];
+    client.clear();
+    startEarlyLists();
+    const created = new MutationObserver(client, changeOptions(client, changes.createLead)).mutate(lead);
+    await created;
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(calls.map((c) => c.name)).toEqual([
+      operations.ListJobApplications,
+      operations.ListAllInterviewRounds,
+      operations.CreateLead,
+    ]);
   });
 });

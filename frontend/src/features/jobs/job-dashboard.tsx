@@ -1,13 +1,14 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { lazy, Suspense, useEffect, useMemo, useRef } from "react";
+import { lazy, Suspense, useEffect, useMemo, useRef, useState } from "react";
 import { Counter, DashboardPlaceholder } from "@/components/dashboard-frame";
 import { LoadFailure } from "@/components/load-failure";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
 import { Skeleton } from "@/components/ui/skeleton";
-import { perList } from "@/lib/figures";
-import { jobHistoryFigures } from "@/lib/history";
+import { afterNextFrame } from "@/lib/after-frame";
+import { formatCount, perList } from "@/lib/figures";
+import { jobHistoryFigures, type JobHistoryFigures } from "@/lib/history";
 import { useAllApplicationHistories, useAllInterviewRounds, useJobApplications, useLeads } from "@/lib/queries";
 import type { ApplicationStatusChange, InterviewRound, JobApplication } from "@/lib/records";
 import { useToday } from "@/lib/use-today";
@@ -40,6 +41,25 @@ const cachedHistoryFigures = perList(
   ) => jobHistoryFigures(apps, rounds, changes, new Date(today)),
 );
 
+/** The history figures of these lists. Held ones are returned at once; new
+ * ones are counted in the task after the next frame, so that the cards above
+ * are drawn first (on large lists the count takes a good part of a second).
+ * Until then the figures counted last are returned, null at first. */
+function useCountedAfterPaint(
+  changes: readonly ApplicationStatusChange[] | undefined,
+  apps: readonly JobApplication[],
+  rounds: readonly InterviewRound[],
+  today: number,
+) {
+  const held = changes === undefined ? undefined : cachedHistoryFigures.peek(changes, apps, rounds, today);
+  const [counted, setCounted] = useState<JobHistoryFigures | null>(null);
+  useEffect(() => {
+    if (changes === undefined || held !== undefined) return;
+    return afterNextFrame(() => setCounted(cachedHistoryFigures(changes, apps, rounds, today)));
+  }, [changes, apps, rounds, today, held]);
+  return held ?? counted;
+}
+
 /** The cards drawn from the status histories, below the others; they wait
  * for the histories alone, so the cards above never wait for them. */
 function HistoryCards({
@@ -54,10 +74,7 @@ function HistoryCards({
   onItemClick: (a: JobApplication) => void;
 }) {
   const changes = useAllApplicationHistories();
-  const figures = useMemo(
-    () => (changes.data ? cachedHistoryFigures(changes.data, apps, rounds, today) : null),
-    [changes.data, apps, rounds, today],
-  );
+  const figures = useCountedAfterPaint(changes.data, apps, rounds, today);
   if (changes.isError) return <LoadFailure title="Failed to load the status histories" error={changes.error} />;
   const placeholder = <Skeleton className="h-64 w-full" />;
   if (figures === null) return placeholder;
@@ -96,7 +113,7 @@ function AttentionCard({
     estimateSize: () => ATTENTION_ROW,
     overscan: 5,
   });
-  const title = items.length === 0 ? "Needs attention" : `Needs attention · ${items.length.toLocaleString("en-US")}`;
+  const title = items.length === 0 ? "Needs attention" : `Needs attention · ${formatCount(items.length)}`;
   return (
     <Card>
       <CardHeader>
