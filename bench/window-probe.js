@@ -10,6 +10,7 @@
 // Lines posted:
 //   ready                         the live page is up (its sidebar is there)
 //   switch <Group/Item> <ms>      sidebar click → the section's content drawn
+//   switch-parts <Group/Item> …   the same time in five parts
 //   scroll <ms>                   wheel notch → the frame after its scroll
 //   scroll-done <n> <ms>          n notches: first wheel → last frame, once
 //                                 no scroll came for 600 ms
@@ -102,13 +103,28 @@
       const selector = READY[item.textContent.trim()];
       if (!selector) return;
       const t0 = e.timeStamp;
+      // Where the time goes: until this listener runs, until the page's own
+      // click handlers are done (this one, on the window, runs last: the
+      // page renders a switch in them), until the section's marker is
+      // there (a part still loading), until the frame starts, until drawn.
+      const parts = { start: now(), handled: 0, present: 0, frame: 0 };
+      addEventListener("click", () => (parts.handled = now()), { once: true });
       // The driver goes from section to section, so the marker is the new one's.
-      whenPresent(selector, () =>
-        drawn(() => {
-          post(`switch ${name} ${(now() - t0).toFixed(1)}`);
-          rects();
-        }),
-      );
+      whenPresent(selector, () => {
+        parts.present = now();
+        requestAnimationFrame(() => {
+          parts.frame = now();
+          setTimeout(() => {
+            const t = now();
+            post(`switch ${name} ${(t - t0).toFixed(1)}`);
+            const ms = (a, b) => Math.max(0, a - b).toFixed(1);
+            post(
+              `switch-parts ${name} queue ${ms(parts.start, t0)} handlers ${ms(parts.handled, parts.start)} to-present ${ms(parts.present, parts.handled)} to-frame ${ms(parts.frame, parts.present)} frame ${ms(t, parts.frame)}`,
+            );
+            rects();
+          }, 0);
+        });
+      });
     },
     true,
   );

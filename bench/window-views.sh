@@ -94,15 +94,16 @@ stop() {
 }
 
 # The next line of SIDE's log (after the ones already taken) matching the
-# pattern; waits up to 120 s for it.
+# pattern, into $line without its "bench " prefix; waits up to 120 s for it.
+# Never called in a subshell: the lines it takes must stay taken.
 next_line() {
-  local side=$1 pattern=$2 i n line
+  local side=$1 pattern=$2 i n hit
   for i in $(seq 1 1200); do
-    line=$(tail -n +"$((seen[$side] + 1))" "$tmp/$side.log" | grep -nE -m1 "^bench $pattern" || true)
-    if [ -n "$line" ]; then
-      n=${line%%:*}
+    hit=$(tail -n +"$((seen[$side] + 1))" "$tmp/$side.log" | grep -nE -m1 "^bench $pattern" || true)
+    if [ -n "$hit" ]; then
+      n=${hit%%:*}
       seen[$side]=$((seen[$side] + n))
-      echo "${line#*:bench }"
+      line=${hit#*:bench }
       return 0
     fi
     sleep 0.1
@@ -140,26 +141,26 @@ one_round() {  # SIDE
   # dashboard and from the board).
   for s in $SECTIONS Table; do
     click "$side" "Jobs/$s" || return 1
-    line=$(next_line "$side" "switch Jobs/$s ") || return 1
+    next_line "$side" "switch Jobs/$s " || return 1
     echo "${line##* }" >>"$tmp/$side.switch.$s"
   done
   # Scroll: 15 notches down, then back up.
   sleep 0.5
   # shellcheck disable=SC2046
   x "$side" mousemove --window "${wid[$side]}" $(rect "$side" table) click --repeat 15 --delay 60 5
-  line=$(next_line "$side" "scroll-done") || return 1
+  next_line "$side" "scroll-done" || return 1
   echo "${line##* }" >>"$tmp/$side.scroll-total"
   x "$side" click --repeat 15 --delay 60 4
-  next_line "$side" "scroll-done" >/dev/null || return 1
+  next_line "$side" "scroll-done" || return 1
   # Typing into the first application's notes, then discard.
   click "$side" first-row || return 1
-  next_line "$side" "rect notes" >/dev/null || return 1
+  next_line "$side" "rect notes" || return 1
   sleep 0.5
   click "$side" notes || return 1
   sleep 0.3
   x "$side" type --delay 80 "$TEXT"
   for _ in $(seq 1 ${#TEXT}); do
-    line=$(next_line "$side" "key ") || return 1
+    next_line "$side" "key " || return 1
     echo "${line##* }" >>"$tmp/$side.key"
   done
   sleep 0.3
@@ -218,6 +219,16 @@ row "table scroll, one notch" "table scroll frame" "$(m big.scroll)" "$(m small.
 row "dialog notes, key to paint" "dialog keystroke to paint" "$(m big.key)" "$(m small.key)" ""
 echo "15 notches, first wheel to last frame: 5,000 $(m big.scroll-total) ms, 100 $(m small.scroll-total) ms;" \
   "slowest key: 5,000 $(sort -n "$tmp/big.key" | tail -n1) ms, 100 $(sort -n "$tmp/small.key" | tail -n1) ms"
+# Where a switch's time goes in the window (5,000, medians of the parts).
+echo "where a switch's time goes in the window, 5,000 applications (medians, ms):"
+for s in $SECTIONS; do
+  tail -n +"$((warm_big + 1))" "$tmp/big.log" | grep "^bench switch-parts Jobs/$s " | cut -d' ' -f4- >"$tmp/parts"
+  printf '  %-10s' "$s:"
+  for k in 2 4 6 8 10; do
+    printf ' %s %s' "$(head -n1 "$tmp/parts" | cut -d' ' -f$((k - 1)))" "$(cut -d' ' -f$k "$tmp/parts" | median)"
+  done
+  echo
+done
 printf '%s\n' "${goals[@]}"
 # The programs' own lines, for a closer look: LOGS=DIR keeps them there.
 if [ -n "${LOGS:-}" ]; then
