@@ -23,6 +23,10 @@
     window.__korvaloBenchPost ? window.__korvaloBenchPost(m) : window.webkit.messageHandlers.korvaloBench.postMessage(m);
   const drawn = (f) => requestAnimationFrame(() => setTimeout(f, 0));
   const now = () => performance.now();
+  // An input's time stamp, never later than now: WebKitGTK's stamps come
+  // from another clock and were seen up to 20 ms ahead of the page's, which
+  // hid that much of each time (keys drawn "in -10 ms").
+  const stamp = (e) => Math.min(e.timeStamp, now());
 
   // What a section shows once drawn, by sidebar item.
   const READY = {
@@ -102,7 +106,7 @@
       const name = itemName(item);
       const selector = READY[item.textContent.trim()];
       if (!selector) return;
-      const t0 = e.timeStamp;
+      const t0 = stamp(e);
       // Where the time goes: until this listener runs, until the page's own
       // click handlers are done (this one, on the window, runs last: the
       // page renders a switch in them), until the section's marker is
@@ -138,9 +142,10 @@
   addEventListener(
     "wheel",
     (e) => {
-      if (!firstWheel) firstWheel = e.timeStamp;
+      const t = stamp(e);
+      if (!firstWheel) firstWheel = t;
       notches++;
-      wheels.push(e.timeStamp);
+      wheels.push(t);
     },
     { capture: true, passive: true },
   );
@@ -170,7 +175,7 @@
   addEventListener(
     "keydown",
     (e) => {
-      if (e.target instanceof HTMLTextAreaElement && e.key.length === 1) keys.push(e.timeStamp);
+      if (e.target instanceof HTMLTextAreaElement && e.key.length === 1) keys.push(stamp(e));
     },
     true,
   );
