@@ -10,8 +10,9 @@
 #     up, each notch to the frame after its scroll; the 15 down together;
 #   - typing: 30 characters into an application dialog's notes, each key to
 #     the frame showing it.
-# Then the same page in headless Chromium over the 5,000 applications
-# (bench/window-views-chromium.mjs), for the switches and the scroll.
+# Between the rounds, the same page in headless Chromium over the 5,000
+# applications (bench/window-views-chromium.mjs), for the switches and the
+# scroll.
 # Goals: 5,000 at most 1.5× 100; the window at most 2× Chromium.
 #   bench/window-views.sh [BUILD_DIR]        (RUNS=N rounds, default 5; LOGS=DIR)
 set -uo pipefail
@@ -177,22 +178,33 @@ one_round big >/dev/null || exit 1  # warm-up
 one_round small >/dev/null || exit 1
 for side in big small; do rm -f "$tmp/$side".{switch.*,scroll-total,key}; done
 warm_big=$(wc -l <"$tmp/big.log") warm_small=$(wc -l <"$tmp/small.log")
+# Chromium, same page and data, 5,000 applications: one round (after a
+# warm-up round) after each pair of window rounds, so that both sides are
+# timed under the same load; a figure is the median of the rounds' figures.
+chromium_out=$tmp/chromium.txt
+: >"$chromium_out"
+chromium_ok=0
+command -v chromium >/dev/null && chromium_ok=1
+chromium_round() {
+  [ "$chromium_ok" = 1 ] || return 0
+  node "$here/window-views-chromium.mjs" --build "$build" --runs 1 --probe "$probe" >>"$chromium_out" && return 0
+  echo "window-views: the Chromium side failed"
+  cat "$chromium_out"
+  chromium_ok=0
+}
 for r in $(seq 1 "$runs"); do
   one_round big || exit 1
   one_round small || exit 1
+  chromium_round
 done
 tail -n +"$((warm_big + 1))" "$tmp/big.log" | grep '^bench scroll [0-9]' | cut -d' ' -f3 >"$tmp/big.scroll"
 tail -n +"$((warm_small + 1))" "$tmp/small.log" | grep '^bench scroll [0-9]' | cut -d' ' -f3 >"$tmp/small.scroll"
-
-# Chromium, same page and data, 5,000 applications.
-chromium_out=$tmp/chromium.txt
-if command -v chromium >/dev/null; then
-  node "$here/window-views-chromium.mjs" --build "$build" --runs "$runs" --probe "$probe" >"$chromium_out" ||
-    { echo "window-views: the Chromium side failed"; cat "$chromium_out"; : >"$chromium_out"; }
-else
-  : >"$chromium_out"
-fi
-chromium_median() { awk -v k="$1" '$1 == k {print $2}' "$chromium_out"; }
+[ "$chromium_ok" = 1 ] || : >"$chromium_out"
+chromium_median() {
+  local v
+  v=$(awk -v k="$1" '$1 == k {print $2}' "$chromium_out")
+  [ -z "$v" ] || median <<<"$v"
+}
 
 m() { median <"$tmp/$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
