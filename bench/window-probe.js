@@ -10,6 +10,7 @@
 // Lines posted:
 //   ready                         the live page is up (its sidebar is there)
 //   switch <Group/Item> <ms>      sidebar click → the section's content drawn
+//   switch-parts <Group/Item> …   the same time in five parts
 //   scroll <ms>                   wheel notch → the frame after its scroll
 //   scroll-done <n> <ms>          n notches: first wheel → last frame, once
 //                                 no scroll came for 600 ms
@@ -22,6 +23,10 @@
     window.__korvaloBenchPost ? window.__korvaloBenchPost(m) : window.webkit.messageHandlers.korvaloBench.postMessage(m);
   const drawn = (f) => requestAnimationFrame(() => setTimeout(f, 0));
   const now = () => performance.now();
+  // An input's time stamp, never later than now: WebKitGTK's stamps come
+  // from another clock and were seen up to 20 ms ahead of the page's, which
+  // hid that much of each time (keys drawn "in -10 ms").
+  const stamp = (e) => Math.min(e.timeStamp, now());
 
   // What a section shows once drawn, by sidebar item.
   const READY = {
@@ -101,14 +106,29 @@
       const name = itemName(item);
       const selector = READY[item.textContent.trim()];
       if (!selector) return;
-      const t0 = e.timeStamp;
+      const t0 = stamp(e);
+      // Where the time goes: until this listener runs, until the page's own
+      // click handlers are done (this one, on the window, runs last: the
+      // page renders a switch in them), until the section's marker is
+      // there (a part still loading), until the frame starts, until drawn.
+      const parts = { start: now(), handled: 0, present: 0, frame: 0 };
+      addEventListener("click", () => (parts.handled = now()), { once: true });
       // The driver goes from section to section, so the marker is the new one's.
-      whenPresent(selector, () =>
-        drawn(() => {
-          post(`switch ${name} ${(now() - t0).toFixed(1)}`);
-          rects();
-        }),
-      );
+      whenPresent(selector, () => {
+        parts.present = now();
+        requestAnimationFrame(() => {
+          parts.frame = now();
+          setTimeout(() => {
+            const t = now();
+            post(`switch ${name} ${(t - t0).toFixed(1)}`);
+            const ms = (a, b) => Math.max(0, a - b).toFixed(1);
+            post(
+              `switch-parts ${name} queue ${ms(parts.start, t0)} handlers ${ms(parts.handled, parts.start)} to-present ${ms(parts.present, parts.handled)} to-frame ${ms(parts.frame, parts.present)} frame ${ms(t, parts.frame)}`,
+            );
+            rects();
+          }, 0);
+        });
+      });
     },
     true,
   );
@@ -122,9 +142,10 @@
   addEventListener(
     "wheel",
     (e) => {
-      if (!firstWheel) firstWheel = e.timeStamp;
+      const t = stamp(e);
+      if (!firstWheel) firstWheel = t;
       notches++;
-      wheels.push(e.timeStamp);
+      wheels.push(t);
     },
     { capture: true, passive: true },
   );
@@ -154,7 +175,7 @@
   addEventListener(
     "keydown",
     (e) => {
-      if (e.target instanceof HTMLTextAreaElement && e.key.length === 1) keys.push(e.timeStamp);
+      if (e.target instanceof HTMLTextAreaElement && e.key.length === 1) keys.push(stamp(e));
     },
     true,
   );

@@ -10,8 +10,9 @@
 #     up, each notch to the frame after its scroll; the 15 down together;
 #   - typing: 30 characters into an application dialog's notes, each key to
 #     the frame showing it.
-# Then the same page in headless Chromium over the 5,000 applications
-# (bench/window-views-chromium.mjs), for the switches and the scroll.
+# Between the rounds, the same page in headless Chromium over the 5,000
+# applications (bench/window-views-chromium.mjs), for the switches and the
+# scroll.
 # Goals: 5,000 at most 1.5× 100; the window at most 2× Chromium.
 #   bench/window-views.sh [BUILD_DIR]        (RUNS=N rounds, default 5; LOGS=DIR)
 set -uo pipefail
@@ -94,15 +95,16 @@ stop() {
 }
 
 # The next line of SIDE's log (after the ones already taken) matching the
-# pattern; waits up to 120 s for it.
+# pattern, into $line without its "bench " prefix; waits up to 120 s for it.
+# Never called in a subshell: the lines it takes must stay taken.
 next_line() {
-  local side=$1 pattern=$2 i n line
+  local side=$1 pattern=$2 i n hit
   for i in $(seq 1 1200); do
-    line=$(tail -n +"$((seen[$side] + 1))" "$tmp/$side.log" | grep -nE -m1 "^bench $pattern" || true)
-    if [ -n "$line" ]; then
-      n=${line%%:*}
+    hit=$(tail -n +"$((seen[$side] + 1))" "$tmp/$side.log" | grep -nE -m1 "^bench $pattern" || true)
+    if [ -n "$hit" ]; then
+      n=${hit%%:*}
       seen[$side]=$((seen[$side] + n))
-      echo "${line#*:bench }"
+      line=${hit#*:bench }
       return 0
     fi
     sleep 0.1
@@ -140,26 +142,26 @@ one_round() {  # SIDE
   # dashboard and from the board).
   for s in $SECTIONS Table; do
     click "$side" "Jobs/$s" || return 1
-    line=$(next_line "$side" "switch Jobs/$s ") || return 1
+    next_line "$side" "switch Jobs/$s " || return 1
     echo "${line##* }" >>"$tmp/$side.switch.$s"
   done
   # Scroll: 15 notches down, then back up.
   sleep 0.5
   # shellcheck disable=SC2046
   x "$side" mousemove --window "${wid[$side]}" $(rect "$side" table) click --repeat 15 --delay 60 5
-  line=$(next_line "$side" "scroll-done") || return 1
+  next_line "$side" "scroll-done" || return 1
   echo "${line##* }" >>"$tmp/$side.scroll-total"
   x "$side" click --repeat 15 --delay 60 4
-  next_line "$side" "scroll-done" >/dev/null || return 1
+  next_line "$side" "scroll-done" || return 1
   # Typing into the first application's notes, then discard.
   click "$side" first-row || return 1
-  next_line "$side" "rect notes" >/dev/null || return 1
+  next_line "$side" "rect notes" || return 1
   sleep 0.5
   click "$side" notes || return 1
   sleep 0.3
   x "$side" type --delay 80 "$TEXT"
   for _ in $(seq 1 ${#TEXT}); do
-    line=$(next_line "$side" "key ") || return 1
+    next_line "$side" "key " || return 1
     echo "${line##* }" >>"$tmp/$side.key"
   done
   sleep 0.3
@@ -176,22 +178,33 @@ one_round big >/dev/null || exit 1  # warm-up
 one_round small >/dev/null || exit 1
 for side in big small; do rm -f "$tmp/$side".{switch.*,scroll-total,key}; done
 warm_big=$(wc -l <"$tmp/big.log") warm_small=$(wc -l <"$tmp/small.log")
+# Chromium, same page and data, 5,000 applications: one round (after a
+# warm-up round) after each pair of window rounds, so that both sides are
+# timed under the same load; a figure is the median of the rounds' figures.
+chromium_out=$tmp/chromium.txt
+: >"$chromium_out"
+chromium_ok=0
+command -v chromium >/dev/null && chromium_ok=1
+chromium_round() {
+  [ "$chromium_ok" = 1 ] || return 0
+  node "$here/window-views-chromium.mjs" --build "$build" --runs 1 --probe "$probe" >>"$chromium_out" && return 0
+  echo "window-views: the Chromium side failed"
+  cat "$chromium_out"
+  chromium_ok=0
+}
 for r in $(seq 1 "$runs"); do
   one_round big || exit 1
   one_round small || exit 1
+  chromium_round
 done
 tail -n +"$((warm_big + 1))" "$tmp/big.log" | grep '^bench scroll [0-9]' | cut -d' ' -f3 >"$tmp/big.scroll"
 tail -n +"$((warm_small + 1))" "$tmp/small.log" | grep '^bench scroll [0-9]' | cut -d' ' -f3 >"$tmp/small.scroll"
-
-# Chromium, same page and data, 5,000 applications.
-chromium_out=$tmp/chromium.txt
-if command -v chromium >/dev/null; then
-  node "$here/window-views-chromium.mjs" --build "$build" --runs "$runs" --probe "$probe" >"$chromium_out" ||
-    { echo "window-views: the Chromium side failed"; cat "$chromium_out"; : >"$chromium_out"; }
-else
-  : >"$chromium_out"
-fi
-chromium_median() { awk -v k="$1" '$1 == k {print $2}' "$chromium_out"; }
+[ "$chromium_ok" = 1 ] || : >"$chromium_out"
+chromium_median() {
+  local v
+  v=$(awk -v k="$1" '$1 == k {print $2}' "$chromium_out")
+  [ -z "$v" ] || median <<<"$v"
+}
 
 m() { median <"$tmp/$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
@@ -218,6 +231,16 @@ row "table scroll, one notch" "table scroll frame" "$(m big.scroll)" "$(m small.
 row "dialog notes, key to paint" "dialog keystroke to paint" "$(m big.key)" "$(m small.key)" ""
 echo "15 notches, first wheel to last frame: 5,000 $(m big.scroll-total) ms, 100 $(m small.scroll-total) ms;" \
   "slowest key: 5,000 $(sort -n "$tmp/big.key" | tail -n1) ms, 100 $(sort -n "$tmp/small.key" | tail -n1) ms"
+# Where a switch's time goes in the window (5,000, medians of the parts).
+echo "where a switch's time goes in the window, 5,000 applications (medians, ms):"
+for s in $SECTIONS; do
+  tail -n +"$((warm_big + 1))" "$tmp/big.log" | grep "^bench switch-parts Jobs/$s " | cut -d' ' -f4- >"$tmp/parts"
+  printf '  %-10s' "$s:"
+  for k in 2 4 6 8 10; do
+    printf ' %s %s' "$(head -n1 "$tmp/parts" | cut -d' ' -f$((k - 1)))" "$(cut -d' ' -f$k "$tmp/parts" | median)"
+  done
+  echo
+done
 printf '%s\n' "${goals[@]}"
 # The programs' own lines, for a closer look: LOGS=DIR keeps them there.
 if [ -n "${LOGS:-}" ]; then

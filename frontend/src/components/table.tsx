@@ -141,6 +141,12 @@ export function TableEmptyState({ title, description }: { title: string; descrip
 
 export const TABLE_ROW_HEIGHT = 36;
 
+/** What a table measured when last drawn, by its label: the size of its
+ * scroll box and the height above its rows. A table shown again starts from
+ * them, so that its first render already holds the rows in view; measuring
+ * then finds nothing changed and asks for no second render. */
+const lastLayout = new Map<string, { rect: { width: number; height: number }; top: number }>();
+
 /** A windowed table: a bordered scroll box holding the header row, the
  * optional add row, the empty state (when `rows` is empty) and the data
  * rows, 36 px each, only those near the visible part built. Each row is a
@@ -173,7 +179,7 @@ export function DataTable<T>({
   const topRef = useRef<HTMLDivElement>(null);
   // The rows start below the header, add row and empty state; their height
   // can change (an add row's error line), so it is watched.
-  const [top, setTop] = useState(0);
+  const [top, setTop] = useState(() => lastLayout.get(label)?.top ?? 0);
   useLayoutEffect(() => {
     const el = topRef.current;
     if (!el) return;
@@ -191,6 +197,10 @@ export function DataTable<T>({
     estimateSize: () => TABLE_ROW_HEIGHT,
     overscan: 10,
     scrollMargin: top,
+    initialRect: lastLayout.get(label)?.rect,
+  });
+  useLayoutEffect(() => {
+    if (virtualizer.scrollRect) lastLayout.set(label, { rect: virtualizer.scrollRect, top });
   });
 
   return (
