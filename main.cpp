@@ -5,6 +5,7 @@
 // shows.
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,10 +147,18 @@ int main(int argc, char** argv) {
   window.background_b = 15;
   window.background_a = 255;
   app_shell->CreateWindow(std::move(window));
-  ahead.Start({
-      R"({"name":"korvalo/internal/jobapplication.Handler.ListJobApplications","args":[]})",
-      R"({"name":"korvalo/internal/interviewround.Handler.ListAllInterviewRounds","args":[]})",
-  });
+#ifdef KORVALO_INSTRUMENTED
+  // bench/lists-scheme.sh times the page's own first call through the scheme.
+  const bool read_ahead = std::getenv("KORVALO_NO_READ_AHEAD") == nullptr;
+#else
+  const bool read_ahead = true;
+#endif
+  if (read_ahead) {
+    ahead.Start({
+        R"({"name":"korvalo/internal/jobapplication.Handler.ListJobApplications","args":[]})",
+        R"({"name":"korvalo/internal/interviewround.Handler.ListAllInterviewRounds","args":[]})",
+    });
+  }
 
   // The day's snapshot, once the window has had time to show; joined at quit,
   // before the pool closes.

@@ -5,6 +5,8 @@
 # the time of the call itself (the in-process figure), in the same call. The
 # page asks for the list as it loads; each run is a fresh launch under Xvfb.
 # Prints the medians; the goal is the scheme path at most 1.10x the call.
+# The program's start-up read of the first lists is switched off here: with
+# it the page's call only takes an answer already read.
 #   bench/lists-scheme.sh [BUILD] [--runs N]
 set -uo pipefail
 source "$(dirname "$(realpath "$0")")/../scripts/xvfb-home.sh"
@@ -30,7 +32,8 @@ mkdir -p "$tmp/config/korvalo"
 one_run() {
   local out="$tmp/out" pid i line
   : >"$out"
-  "$app" >"$out" 2>"$tmp/err" &
+  # Without the lists read ahead at start-up, so the page's call does the work.
+  KORVALO_NO_READ_AHEAD=1 "$app" >"$out" 2>"$tmp/err" &
   pid=$!
   for i in $(seq 1 600); do
     line=$(grep -m1 '^bridge-call .*Handler\.ListJobApplications"' "$out")
