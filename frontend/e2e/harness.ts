@@ -311,6 +311,20 @@ export function setupKorvalo(): Korvalo {
   };
 }
 
+/** Waits until a click reaches its target again: for a moment after a drag
+ * the drag library stops every click on the document, also the one Enter or
+ * Space makes on a focused button. */
+export async function clicksPass(page: Page) {
+  await page.waitForFunction(() => {
+    const probe = document.body.appendChild(document.createElement("span"));
+    let passed = false;
+    probe.addEventListener("click", () => (passed = true));
+    probe.click();
+    probe.remove();
+    return passed;
+  });
+}
+
 /** The local calendar date `offset` days from today, as YYYY-MM-DD. */
 export function localDate(offset: number): string {
   const d = new Date();

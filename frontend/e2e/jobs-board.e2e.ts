@@ -1,7 +1,7 @@
 import type { Page, Request } from "playwright-core";
 import { beforeEach, describe, expect, test } from "vitest";
 import { expectNoSeriousViolations } from "./axe";
-import { applicationInput, localDate, qualified, setupKorvalo } from "./harness";
+import { applicationInput, clicksPass, localDate, qualified, setupKorvalo } from "./harness";
 
 const k = setupKorvalo();
 
@@ -214,6 +214,7 @@ describe("drag and drop", () => {
     expect(await page.getByRole("dialog").count()).toBe(0);
 
     // Enter and Space on the focused card open it too.
+    await clicksPass(page);
     for (const key of ["Enter", " "]) {
       await c.focus();
       await page.keyboard.press(key);

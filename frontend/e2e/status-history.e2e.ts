@@ -1,7 +1,7 @@
 import type { Page } from "playwright-core";
 import { beforeEach, expect, test } from "vitest";
 import { longDate } from "../src/lib/history";
-import { applicationInput, localDate, setupKorvalo } from "./harness";
+import { applicationInput, clicksPass, localDate, setupKorvalo } from "./harness";
 
 const k = setupKorvalo();
 
@@ -18,7 +18,8 @@ const column = (page: Page, status: string) => page.getByRole("region", { name: 
 const card = (page: Page, company: string) =>
   page.locator("[data-slot=board-card]").filter({ hasText: company }).getByRole("button").first();
 
-/** Drags the card onto the column and waits until it is drawn there. */
+/** Drags the card onto the column and waits until it is drawn there and
+ * clicks pass again. */
 async function drag(page: Page, company: string, status: string) {
   const from = await card(page, company).boundingBox();
   const to = await column(page, status).boundingBox();
@@ -29,6 +30,7 @@ async function drag(page: Page, company: string, status: string) {
   await page.mouse.move(to.x + to.width / 2, to.y + 20, { steps: 10 });
   await page.mouse.up();
   await column(page, status).getByText(company).waitFor();
+  await clicksPass(page);
 }
 
 test("two drags on the board are read back in the dialog's history; a silent application is flagged", async () => {
