@@ -44,7 +44,8 @@ function watchUpdates(page: Page): Request[] {
   return seen;
 }
 
-/** Presses on the centre of `from`, moves by steps to (x, y) and releases. */
+/** Presses on the centre of `from`, moves by steps to (x, y) and releases;
+ * then waits until clicks pass again. */
 async function dragTo(page: Page, from: ReturnType<typeof card>, x: number, y: number, release = true) {
   const box = await from.boundingBox();
   if (!box) throw new Error("card not drawn");
@@ -52,7 +53,9 @@ async function dragTo(page: Page, from: ReturnType<typeof card>, x: number, y: n
   await page.mouse.down();
   await page.mouse.move(box.x + box.width / 2 + 10, box.y + box.height / 2, { steps: 3 });
   await page.mouse.move(x, y, { steps: 10 });
-  if (release) await page.mouse.up();
+  if (!release) return;
+  await page.mouse.up();
+  await clicksPass(page);
 }
 
 /** Waits until no drag is under way (no card held out of its column), then
