@@ -16,9 +16,11 @@ const MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "
 export function daysBetween(from: string, to: string): number | null {
   const a = parseDate(from);
   const b = parseDate(to);
-  if (a === null || b === null) return null;
-  return Math.max(0, Math.round((b.getTime() - a.getTime()) / DAY_MS));
+  return a === null || b === null ? null : wholeDays(a.getTime(), b.getTime());
 }
+
+/** Whole days between two local midnights, as daysBetween counts them. */
+const wholeDays = (from: number, to: number) => Math.max(0, Math.round((to - from) / DAY_MS));
 
 /** "10 Mar 2026"; the text itself when it is not a real date. */
 export function longDate(date: string): string {
@@ -41,8 +43,7 @@ function heldDaysBetween(): (from: string, to: string) => number | null {
   return (from, to) => {
     const a = time(from);
     const b = time(to);
-    if (a === null || b === null) return null;
-    return Math.max(0, Math.round((b - a) / DAY_MS));
+    return a === null || b === null ? null : wholeDays(a, b);
   };
 }
 
@@ -106,18 +107,10 @@ function lastChange(record: { last_update_date: JobApplication["last_update_date
   return isDateText(d) ? d : fallback;
 }
 
-/** daysBetween(·, today) remembering each date's answer: a long list holds
- * few distinct dates, and each parse builds a Date. */
+/** daysBetween(·, today), each date parsed once (see heldDaysBetween). */
 function daysTo(today: string): (from: string) => number | null {
-  const held = new Map<string, number | null>();
-  return (from) => {
-    let days = held.get(from);
-    if (days === undefined) {
-      days = daysBetween(from, today);
-      held.set(from, days);
-    }
-    return days;
-  };
+  const between = heldDaysBetween();
+  return (from) => between(from, today);
 }
 
 /** The local date of a UTC time stamp, "" when unreadable. */
