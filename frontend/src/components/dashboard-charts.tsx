@@ -113,12 +113,10 @@ export function endLabelWidth(text: string): number {
   return measureContext.measureText(text).width;
 }
 
-const endLabelText = formatCount;
-
 /** The right margin that keeps every bar-end count whole: the widest
  * label, its gap from the bar and a few pixels for rounding. */
 export function endLabelsMargin(data: readonly BarDatum[]): number {
-  const widest = Math.max(0, ...data.map((d) => endLabelWidth(endLabelText(d.count))));
+  const widest = Math.max(0, ...data.map((d) => endLabelWidth(formatCount(d.count))));
   return Math.ceil(END_LABEL_GAP + widest + 4);
 }
 
@@ -147,7 +145,7 @@ function BarEndLabels<T extends BarDatum>({ data, nameKey }: { data: readonly T[
             fontSize={END_LABEL_FONT.size}
             fontWeight={END_LABEL_FONT.weight}
           >
-            {endLabelText(d.count)}
+            {formatCount(d.count)}
           </text>
         );
       })}

@@ -1,5 +1,6 @@
 // Snapshots of the database as the backups dialog shows them.
 import { MONTHS } from "./dates";
+import { formatCount } from "./figures";
 
 /** One entry of ListBackups. */
 export interface Backup {
@@ -36,7 +37,7 @@ export function sizeLabel(bytes: number): string {
   return `${value.toFixed(1)} ${units[unit]}`;
 }
 
-const plural = (n: number, one: string, many: string) => `${n.toLocaleString("en-US")} ${n === 1 ? one : many}`;
+const plural = (n: number, one: string, many: string) => `${formatCount(n)} ${n === 1 ? one : many}`;
 
 /** "3 applications · 1 round · 0 leads". */
 export function countsLabel(b: Pick<Backup, "applications" | "rounds" | "leads">): string {

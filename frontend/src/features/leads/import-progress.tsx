@@ -1,8 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { BusyButton } from "@/components/busy-button";
+import { formatCount as count } from "@/lib/figures";
 import { useImportProgress, useRunningImport, useStopImport, type ImportProgress } from "@/lib/queries";
-
-const count = (n: number) => n.toLocaleString("en-US");
 
 /** "3,240 of 10,000 rows · 3,198 imported · 42 skipped" */
 export function progressText(p: ImportProgress): string {
